@@ -1,0 +1,95 @@
+// Pages of the text screen and the printer: character cells (code page 437 byte + attribute)
+// or 8-bit pixels, with cursor, colours, print window and the held line break.
+// The program thread is the only writer. Frame composition reads the shown page from the
+// service thread without a lock (see readShownPage) and corrects a torn read on its next turn.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct TextPage {
+    uint8_t inUse;
+    uint8_t isCellPage;          // 1: character cells; 0: pixels
+    uint8_t isConsoleMirror;     // always 0
+    uint16_t width;              // columns, or pixels on a pixel page
+    uint16_t height;             // rows, or pixels on a pixel page
+    uint8_t unitBytes;           // 2 cell page, 1 8-bit pixel page, 4 32-bit
+    uint8_t unitBits;            // 16, 8 or 32
+    uint32_t valueMask;          // 0xFFFF cell page, 0xFF 8-bit page
+    uint16_t modeNumber;         // 0 cell page, 13 8-bit pixel page, 32 32-bit page
+    uint32_t foreColor;          // cell page: 0-31, 16-31 blinking
+    uint32_t backColor;          // cell page: 0-7
+    uint32_t penColor;
+    uint32_t fontNumber;         // 8, 14, 16 (or 9, 15, 17 at double width)
+    int16_t windowTop;           // print window, 1-based, inclusive
+    int16_t windowBottom;
+    int16_t cursorColumn;        // 1-based
+    int16_t cursorRow;
+    uint8_t cursorShown;
+    uint8_t cursorTopLine;       // scan lines of the cursor block, 0-31
+    uint8_t cursorBottomLine;
+    uint8_t* cells;              // width x height units, row by row
+    uint32_t pageFlags;          // pageOwnsPalette | pageOnScreen | pageOwnsCells
+    uint32_t* palette;           // 256 entries 0xAARRGGBB
+    int32_t keyColor;
+    uint8_t blendOff;
+    uint8_t pendingWrap;         // 0 none; 1 break held after the last column; 2 as 1, cursor drawn on next line
+    uint8_t glyphMode;           // pixel pages: 1 set pixels, 2 clear pixels, 3 both
+    float drawAngle;             // graphics state reset by clearPage
+    float drawScale;
+};
+
+enum : uint32_t { pageOwnsPalette = 1, pageOnScreen = 2, pageOwnsCells = 4 };
+
+// Glyph width and height of a built-in font number (8, 9, 14, 15, 16, 17).
+int fontGlyphWidth(uint32_t fontNumber);
+int fontGlyphHeight(uint32_t fontNumber);
+
+extern const uint32_t defaultPalette[256];   // the 256-colour VGA default table, 0xFFRRGGBB
+
+// The page table: records addressed by index; freed indexes are reused first.
+TextPage* pageRecord(int32_t index);
+extern int32_t screenPages[8];               // screen page number -> record index (0 = none)
+extern int32_t targetPage;                   // record index written by text operations
+extern int32_t sourcePage;                   // record index read back
+extern int32_t shownPage;                    // record index that frame composition displays
+extern uint8_t autoFiftyRows;                // the one automatic switch to 80 x 50 is available
+
+// Handshake with the composer around a text-mode change: 0 idle, 1 asked, 2 composer stands still.
+extern std::atomic<int32_t> modeSwitchState;
+// 0 forces the composer's next frame to be drawn in full (cleared when pages are remade).
+extern std::atomic<int32_t> previousValid;
+
+inline TextPage* target() { return pageRecord(targetPage); }
+
+// Makes the page table (two records left unused so screen pages never get index 0 or 1).
+void initPageTable();
+// Makes the eight screen pages: 80x25 font 16 at start-up, 80x50 font 8 for the automatic switch.
+void setTextMode(int columns, int rows, int font);
+
+// Runtime operations on targetPage. Each does nothing while an error is pending and raises
+// error 5 (leaving the page unchanged) on a bad argument. passed: bit k = argument k+1 given.
+void setColors(uint32_t foreground, uint32_t background, int32_t border, uint32_t passed);
+void moveCursor(int32_t row, int32_t column, int32_t visible, int32_t topLine, int32_t bottomLine, uint32_t passed);
+void clearPage(int32_t kind, uint32_t fill, uint32_t passed);
+void clearPageRecord(int32_t pageIndex, int32_t kind, uint32_t fill, uint32_t passed);  // names the page
+void setPrintWindow(int32_t top, int32_t bottom, bool given);
+
+// Pixel page (8-bit, mode 13) of width x height pixels with the default palette and a font.
+int32_t newPixelPage(int width, int height, uint32_t fontNumber);
+int32_t duplicatePage(int32_t pageIndex);                     // a copy with its own cells
+void copyPageCells(int32_t fromIndex, int32_t toIndex);       // same-sized pages
+void freePage(int32_t pageIndex);
+
+// What the composer reads of the shown page, copied with relaxed atomic loads so that a
+// concurrent writer is not a data race; the copy may be torn and is corrected next turn.
+struct ShownPageView {
+    uint16_t width, height;
+    uint32_t fontNumber;
+    uint8_t unitBits;
+    uint16_t modeNumber;
+    int16_t cursorColumn, cursorRow;
+    uint8_t pendingWrap, cursorShown, cursorTopLine, cursorBottomLine;
+};
+// Fills view and copies up to cellCapacity bytes of cells and the 256 palette entries.
+// Returns the number of cell bytes the page holds (copy made only when it fits).
+uint32_t readShownPage(ShownPageView* view, uint8_t* cells, uint32_t cellCapacity, uint32_t* palette);

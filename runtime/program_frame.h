@@ -1,0 +1,48 @@
+// The frame the program runs in: the statement check, the reset at the start of every cycle,
+// the end of the program, and the worker threads with the exit sequence.
+//
+// Statement convention: after each statement the program releases its temporaries and, when
+// pendingEvent is set, calls checkAfterStatement(line).
+#pragma once
+#include <cstdint>
+
+// The statement check. Holds the thread while paused, parks it for good when the process is
+// going down, and shows the error dialog for a pending error (may not return).
+void checkAfterStatement(int32_t line);
+
+// The statement epilogue: calls checkAfterStatement(line) only when an event is pending.
+inline void afterStatement(int32_t line);
+
+// Marks the program thread stopped and parks it until the process exits. Never returns.
+[[noreturn]] void stopProgramThread();
+
+// Empties the return stack and calls the program's own variable reset, if one is installed.
+// Screen pages and the printer page (with any unsent output) stay as they are.
+void resetProgramState();
+void setProgramVariablesReset(void (*reset)());
+
+// "Press any key to continue" on the last row, waits for a fresh key, then ends. Never returns.
+[[noreturn]] void endProgram();
+
+// The steps of a service pass that other subsystems provide; a null entry is skipped.
+struct ServicePassHooks {
+    void (*idlePrinterFlush)();   // every pass
+    void (*composeFrame)();       // every second pass, while autoDisplay is not 0
+    void (*syncLockKeys)();       // the other passes
+    void (*finalPrinterFlush)();  // in the exit sequence, after the workers stopped
+};
+void setServicePassHooks(const ServicePassHooks& hooks);
+
+// Starts the program thread (which runs program() with extended precision and the SIGFPE
+// handler in place), then the timer thread, then the service thread.
+void startWorkerThreads(void (*program)());
+
+// Body of the service thread: passes of about 16 ms until the exit sequence ends the process.
+[[noreturn]] void serviceThreadMain();
+void timerThreadMain();
+
+// --- inline ---
+#include "runtime/thread_flags.h"
+inline void afterStatement(int32_t line) {
+    if (pendingEvent.load(std::memory_order_acquire)) checkAfterStatement(line);
+}

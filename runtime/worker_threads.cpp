@@ -1,0 +1,69 @@
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/process.h"
+#include "runtime/program_frame.h"
+#include "runtime/run_errors.h"
+#include "runtime/thread_flags.h"
+
+namespace {
+
+ServicePassHooks hooks{};
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void onArithmeticTrap(int) { raiseError(11); }
+
+void programThreadMain(void (*program)()) {
+    setExtendedPrecision();
+    std::signal(SIGFPE, onArithmeticTrap);
+    program();
+    // The program ends in endProgram; should it ever return, it is parked the same way.
+    stopProgramThread();
+}
+
+[[noreturn]] void exitSequence() {
+    exitAcknowledged.store(1, std::memory_order_release);
+    pendingEvent.store(1, std::memory_order_release);
+    while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(16);
+    if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();
+    exitProcess(exitCode.load());
+}
+
+}  // namespace
+
+void setServicePassHooks(const ServicePassHooks& newHooks) { hooks = newHooks; }
+
+void timerThreadMain() {
+    // The table of timed events holds nothing the calculator enables: the scan finds nothing.
+    while (!exitAcknowledged.load(std::memory_order_acquire)) sleepMs(1);
+    threadsStopped.fetch_or(2, std::memory_order_release);
+}
+
+void serviceThreadMain() {
+    int odd = 0;
+    for (;;) {
+        if (closeRequests.load(std::memory_order_acquire) != 0 &&
+            programHandlesClose.load(std::memory_order_acquire) == 0)
+            exitSequence();
+        sleepMs(15);
+        sleepMs(1);
+        if (endRequested.load(std::memory_order_acquire)) exitSequence();
+        odd = 1 - odd;
+        if (hooks.idlePrinterFlush) hooks.idlePrinterFlush();
+        if (odd == 1) {
+            if (autoDisplay.load(std::memory_order_acquire) != 0 && hooks.composeFrame) hooks.composeFrame();
+            frameCounter.fetch_add(1, std::memory_order_relaxed);
+        } else if (hooks.syncLockKeys) {
+            hooks.syncLockKeys();
+        }
+    }
+}
+
+void startWorkerThreads(void (*program)()) {
+    std::thread(programThreadMain, program).detach();
+    std::thread(timerThreadMain).detach();
+    serviceThreadStarted.store(1, std::memory_order_release);
+    std::thread(serviceThreadMain).detach();
+}

@@ -1,0 +1,46 @@
+# Shared by the scripts: installing what is missing and building.
+# shellcheck shell=bash
+HELIOX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages to build and run the program.
+RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev libcups2-dev
+  libx11-dev libxtst-dev console-data libgtest-dev libgmock-dev libbenchmark-dev)
+# Packages the tests add: an X server and its tools, a CUPS scheduler with a PDF queue.
+TEST_PACKAGES=(xvfb xdotool x11-utils x11-xkb-utils imagemagick cups cups-client cups-bsd
+  printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev)
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Installs the packages that are not installed yet; silent when nothing is missing.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" != 0 ] && ! command -v sudo >/dev/null; then
+    echo "Missing packages (${missing[*]}) and no sudo: install them as root." >&2
+    return 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1; then
+    as_root apt-get update -qq >/tmp/heliox-apt.log 2>&1 || { cat /tmp/heliox-apt.log >&2; return 1; }
+    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1 \
+      || { cat /tmp/heliox-apt.log >&2; return 1; }
+  fi
+}
+
+# build_tree DIR TYPE [cmake options...]: configures once, then builds quietly.
+build_tree() {
+  local dir=$1 type=$2
+  shift 2
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$HELIOX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir.configure.log" 2>&1 \
+      || { cat "$dir.configure.log" >&2; return 1; }
+  fi
+  cmake --build "$dir" -j"$(nproc)" >"$dir.build.log" 2>&1 || { grep -E 'error|Error' -A3 "$dir.build.log" | head -60 >&2; return 1; }
+}

@@ -1,0 +1,11 @@
+// The solar radiation model: Liu & Jordan isotropic sky on an inclined plane, with a
+// three-piece clearness-index correlation for the diffuse fraction. For one place and day it
+// fills the hourly table and the day sums of a CalculatorState.
+#pragma once
+#include "calculator/calculator_state.h"
+
+// Reads the seven numeric inputs of state and writes its working values, the hourly table
+// (elements 1 to 24) and the day sums. Hours with the sun below the horizon are skipped and
+// keep what the table held before, which is zero after resetCalculatorState.
+// Exact to the bit only with the x87 precision control at 64 bits (setExtendedPrecision).
+void computeHourlyRadiation(CalculatorState& state);

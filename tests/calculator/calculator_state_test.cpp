@@ -1,0 +1,109 @@
+// The calculator's variables and their reset between cycles.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "calculator/calculator_state.h"
+#include "calculator/radiation_model.h"
+#include "platform/process.h"
+#include "runtime/rt_string.h"
+
+namespace {
+
+void setInputs(CalculatorState& s, float latitude, float day, float month) {
+    s.latitude = latitude;
+    s.dayOfMonth = day;
+    s.month = month;
+    s.planeAzimuth = 0;
+    s.planeSlope = 30;
+    s.groundReflectance = 0.2f;
+    s.clearnessIndex = 0.5f;
+}
+
+bool sameTable(const CalculatorState& a, const CalculatorState& b) {
+    return std::memcmp(a.hourNumber, b.hourNumber, sizeof a.hourNumber) == 0 &&
+           std::memcmp(a.directRad, b.directRad, sizeof a.directRad) == 0 &&
+           std::memcmp(a.diffuseRad, b.diffuseRad, sizeof a.diffuseRad) == 0 &&
+           std::memcmp(a.reflectedRad, b.reflectedRad, sizeof a.reflectedRad) == 0 &&
+           std::memcmp(a.totalRad, b.totalRad, sizeof a.totalRad) == 0 &&
+           std::memcmp(&a.sumTotal, &b.sumTotal, sizeof(float)) == 0 &&
+           std::memcmp(&a.dailyMJ, &b.dailyMJ, sizeof(float)) == 0;
+}
+
+TEST(CalculatorStateTest, StartsAtZeroWithoutStrings) {
+    EXPECT_EQ(calculator.place, nullptr);
+    EXPECT_EQ(calculator.ruleLine, nullptr);
+    EXPECT_EQ(calculator.latitude, 0.0f);
+    EXPECT_EQ(calculator.totalRad[12], 0.0f);
+    EXPECT_EQ(calculator.dailyMJ, 0.0f);
+}
+
+// Summer then polar night then summer again in one run, as the calculator's cycles do it.
+TEST(CalculatorStateTest, CyclesWithTheResetBetweenThemDoNotLeakResults) {
+    setExtendedPrecision();
+    CalculatorState& s = calculator;
+
+    resetCalculatorState();
+    setInputs(s, 40, 21, 6);
+    computeHourlyRadiation(s);
+    const CalculatorState first = s;
+    ASSERT_GT(first.totalRad[12], 0.0f);
+
+    resetCalculatorState();
+    setInputs(s, 80, 21, 12);
+    computeHourlyRadiation(s);
+    for (int h = 0; h < hourSlots; ++h) {
+        EXPECT_EQ(s.totalRad[h], 0.0f) << "hour " << h;
+        EXPECT_EQ(s.directRad[h], 0.0f) << "hour " << h;
+    }
+    EXPECT_EQ(s.dailyMJ, 0.0f);
+
+    resetCalculatorState();
+    setInputs(s, 40, 21, 6);
+    computeHourlyRadiation(s);
+    EXPECT_TRUE(sameTable(s, first));
+    EXPECT_EQ(s.printedHours, 0.0f);
+}
+
+// The model writes only the sunlit hours; the reset is what clears the others.
+TEST(CalculatorStateTest, WithoutTheResetTheNightKeepsTheLastDaytimeValues) {
+    setExtendedPrecision();
+    CalculatorState s{};
+    setInputs(s, 40, 21, 6);
+    computeHourlyRadiation(s);
+    const float noon = s.totalRad[12];
+    setInputs(s, 80, 21, 12);
+    computeHourlyRadiation(s);
+    EXPECT_EQ(s.totalRad[12], noon);
+    EXPECT_EQ(s.sumTotal, 0.0f);  // the sums, unlike the table, start again every run
+
+    resetCalculatorState(s);
+    for (int h = 0; h < hourSlots; ++h) EXPECT_EQ(s.totalRad[h], 0.0f) << "hour " << h;
+}
+
+TEST(CalculatorStateTest, ResetEmptiesTheStringsInTheirOwnDescriptors) {
+    initStringStore();
+    CalculatorState s{};
+    s.place = newString(0, false);
+    s.place = assignString(s.place, stringFromTerminated("Madrid, Espa\xA4" "a"));
+    s.keyAnswer = newString(0, false);
+    s.keyAnswer = assignString(s.keyAnswer, stringFromTerminated("S"));
+    RtString* const place = s.place;
+    s.latitude = 40;
+    s.totalRad[7] = 1;
+    s.sumTotal = 2;
+    s.cosZenith = 3;
+
+    resetCalculatorState(s);
+    EXPECT_EQ(s.place, place);
+    EXPECT_EQ(s.place->length, 0);
+    EXPECT_EQ(s.keyAnswer->length, 0);
+    EXPECT_EQ(s.ruleLine, nullptr);  // never made: stays null
+    EXPECT_EQ(s.latitude, 0.0f);
+    EXPECT_EQ(s.totalRad[7], 0.0f);
+    EXPECT_EQ(s.sumTotal, 0.0f);
+    EXPECT_EQ(s.cosZenith, 0.0f);
+    releaseTemporaries(0, 0);
+}
+
+}  // namespace

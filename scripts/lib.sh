@@ -7,7 +7,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-d
   libx11-dev libxtst-dev console-data libgtest-dev libgmock-dev libbenchmark-dev)
 # Packages the tests add: an X server and its tools, a CUPS scheduler with a PDF queue.
 TEST_PACKAGES=(xvfb xdotool x11-utils x11-xkb-utils imagemagick cups cups-client cups-bsd
-  printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev)
+  printer-driver-cups-pdf poppler-utils clang libclang-rt-14-dev desktop-file-utils man-db)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

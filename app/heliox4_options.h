@@ -1,0 +1,21 @@
+// The information options of the heliox4 command line, answered before any window opens.
+// "--help" or "--version", alone on the command line, prints its text to standard output;
+// every other command line is left to the program, which joins it and does not read it.
+#pragma once
+#include <cstdio>
+
+// The first line of --version.
+inline constexpr const char* heliox4VersionLine = "heliox4 2.1/95 (Linux)";
+
+// When the only argument is exactly "--help" or exactly "--version": prints the text to stdout
+// and returns true; the caller then ends with informationExitStatus() without opening a
+// window. Any other command line (none, other arguments, or either option among others):
+// prints nothing and returns false.
+bool handleInformationOption(int argc, char** argv);
+
+// The same, printing to out.
+bool handleInformationOption(int argc, char** argv, std::FILE* out);
+
+// 0 when the last text printed by handleInformationOption reached its stream whole (flushed),
+// 1 when writing failed (stdout closed, a full disk); a message then went to stderr.
+int informationExitStatus();

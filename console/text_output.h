@@ -12,7 +12,9 @@ extern int32_t printerWidth;      // characters per printer line (1-255)
 extern int32_t printerPageUsed;   // set by every character printed while printerActive
 extern int32_t controlCodesOff;   // 1: codes below 32 are drawn as glyphs
 
-// Hands a full printer page to the printer (installed by the printer module).
+// Hands a full printer page (or the page at a form feed) to the printer: pageIndex is the
+// record index of targetPage. Installed by the printer module; null drops the page. The page
+// is cleared after the call returns, so the sender must have taken what it needs by then.
 extern void (*printerPageSender)(int32_t pageIndex);
 
 void printText(const RtString* text, bool endLine);

@@ -4,6 +4,7 @@
 // service thread without a lock (see readShownPage) and corrects a torn read on its next turn.
 #pragma once
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 struct TextPage {
@@ -61,9 +62,55 @@ extern std::atomic<int32_t> previousValid;
 
 inline TextPage* target() { return pageRecord(targetPage); }
 
+extern uint8_t screenMemory[65536];          // cells of the first screen pages, one after another
+int32_t pageRecordCount();                   // records the table holds (grows by 4096)
+
+// Stores and loads of the fields and units that frame composition reads from another thread
+// (width, height, cells, palette, fontNumber, unitBits, modeNumber, cursor, pendingWrap and the
+// cell or pixel memory). Writers use pageStore for those fields, storeCell/storePixel for the
+// memory; relaxed atomics make the unlocked read race-free without ordering anything, since
+// the composer corrects a torn copy on its next turn. The program thread, the only writer,
+// may read its own fields plainly.
+template <class T, class V>
+inline void pageStore(T& field, V value) {
+    std::atomic_ref<T>(field).store(static_cast<T>(value), std::memory_order_relaxed);
+}
+template <class T>
+inline T pageLoad(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+}
+// A cell page is an array of 16-bit units (character byte first in memory, then attribute).
+inline uint16_t cellValue(uint8_t character, uint8_t attribute) {
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<uint16_t>(character | (attribute << 8));
+    else
+        return static_cast<uint16_t>((character << 8) | attribute);
+}
+inline void storeCell(uint8_t* cells, uint32_t cellIndex, uint16_t value) {
+    pageStore(reinterpret_cast<uint16_t*>(cells)[cellIndex], value);
+}
+inline uint16_t loadCell(const uint8_t* cells, uint32_t cellIndex) {
+    return pageLoad(reinterpret_cast<const uint16_t*>(cells)[cellIndex]);
+}
+inline void storePixel(uint8_t* pixels, uint32_t pixelIndex, uint8_t value) {
+    pageStore(pixels[pixelIndex], value);
+}
+// Copies count units of unitBytes (1, 2 or 4) between pages' memory, forwards or backwards as
+// the overlap needs, unit by unit with relaxed atomics.
+void moveUnits(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t unitBytes);
+// Sets count units from unit index first to value.
+void fillUnits(uint8_t* memory, uint32_t first, uint32_t count, uint32_t unitBytes, uint32_t value);
+
+// Character rows and columns of a page: cells on a cell page, glyph cells on a pixel page.
+int pageColumns(const TextPage* page);
+int pageRows(const TextPage* page);
+
 // Makes the page table (two records left unused so screen pages never get index 0 or 1).
+// Called again, it releases every page and starts over as at start-up.
 void initPageTable();
-// Makes the eight screen pages: 80x25 font 16 at start-up, 80x50 font 8 for the automatic switch.
+// Makes the eight screen pages: 80x25 font 16 at start-up, 80x50 font 8 for the automatic switch
+// (also 80x43, 40x25, 40x43, 40x50; font 0 takes the size's own font; other sizes: error 5).
+// The first screen after initPageTable sets autoFiftyRows; every later one clears it.
 void setTextMode(int columns, int rows, int font);
 
 // Runtime operations on targetPage. Each does nothing while an error is pending and raises
@@ -71,14 +118,20 @@ void setTextMode(int columns, int rows, int font);
 void setColors(uint32_t foreground, uint32_t background, int32_t border, uint32_t passed);
 void moveCursor(int32_t row, int32_t column, int32_t visible, int32_t topLine, int32_t bottomLine, uint32_t passed);
 void clearPage(int32_t kind, uint32_t fill, uint32_t passed);
-void clearPageRecord(int32_t pageIndex, int32_t kind, uint32_t fill, uint32_t passed);  // names the page
+// Names the page (the service thread's clear of the printer page); acts even while the program
+// thread has an error pending, since the page it clears has just been sent.
+void clearPageRecord(int32_t pageIndex, int32_t kind, uint32_t fill, uint32_t passed);
 void setPrintWindow(int32_t top, int32_t bottom, bool given);
 
-// Pixel page (8-bit, mode 13) of width x height pixels with the default palette and a font.
+// Pixel page (8-bit, mode 13) of width x height pixels with its own copy of the default
+// palette and a font; pixels 0, colours 7 on 0, window all rows. Returns the record index, or
+// 0 when memory cannot be had or the size is not 1-32767 each way.
 int32_t newPixelPage(int width, int height, uint32_t fontNumber);
-int32_t duplicatePage(int32_t pageIndex);                     // a copy with its own cells
-void copyPageCells(int32_t fromIndex, int32_t toIndex);       // same-sized pages
-void freePage(int32_t pageIndex);
+// The three below serve line input's working copies. They are not statements: they act even
+// while an error is pending, so that copies made before an error are always released.
+int32_t duplicatePage(int32_t pageIndex);                     // a copy with its own cells; 0 when memory fails
+void copyPageCells(int32_t fromIndex, int32_t toIndex);       // same-sized pages, else error 5
+void freePage(int32_t pageIndex);                             // not a screen page, else error 5
 
 // What the composer reads of the shown page, copied with relaxed atomic loads so that a
 // concurrent writer is not a data race; the copy may be torn and is corrected next turn.

@@ -1,0 +1,51 @@
+// The exact decimal form of a value, read from the C library's "% .255E": one digit before the
+// point, 255 after it, so that the picture's own rounding works on exact digits. Rounding is
+// never left to printf, whose ties go to even.
+#include <cstdio>
+
+#include "console/picture_format.h"
+
+namespace {
+
+constexpr int32_t formDigits = 256;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads " d.ddd...E+xx" / "-d.ddd...E-xx". Infinity and NaN have no digits before an 'E'.
+bool readExponentText(const char* text, DecimalForm* form) {
+    uint8_t negative = text[0] == '-' ? 1 : 0;
+    const char* p = text + 1;
+    uint8_t digits[formDigits];
+    int32_t count = 0;
+    if (!isDigit(*p)) return false;
+    digits[count++] = static_cast<uint8_t>(*p++);
+    if (*p != 0 && *p != 'E') ++p;  // the decimal point, whatever the locale makes it
+    while (isDigit(*p) && count < formDigits) digits[count++] = static_cast<uint8_t>(*p++);
+    if (count != formDigits || *p != 'E') return false;
+    ++p;
+    bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (!isDigit(*p)) return false;
+    int32_t exponent = 0;
+    while (isDigit(*p) && exponent < 100000) exponent = exponent * 10 + (*p++ - '0');
+    if (negativeExponent) exponent = -exponent;
+
+    form->negative = negative;
+    form->count = count;
+    form->scale = exponent - (formDigits - 1);
+    for (int32_t i = 0; i < count; ++i) form->digits[i] = digits[i];
+    return true;
+}
+
+}  // namespace
+
+bool decimalFromDouble(double value, DecimalForm* form) {
+    char text[320];
+    int n = std::snprintf(text, sizeof text, "% .255E", value);
+    if (n <= 0 || n >= static_cast<int>(sizeof text)) return false;
+    return readExponentText(text, form);
+}
+
+bool decimalFromSingle(float value, DecimalForm* form) {
+    return decimalFromDouble(static_cast<double>(value), form);
+}

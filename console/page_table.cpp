@@ -1,0 +1,237 @@
+// The page table: TextPage records in blocks of 4096 that never move (the composer may hold a
+// record while the table grows), a free list of released indexes reused first, and the page
+// copies of line input.
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "console/page_internal.h"
+#include "console/text_page.h"
+#include "runtime/run_errors.h"
+
+namespace {
+
+constexpr int32_t recordsPerBlock = 4096;
+constexpr int32_t maxBlocks = 4096;  // 16 M records; the index stays well inside i32
+constexpr int32_t reservedRecords = 2;  // indexes 0 and 1 are never handed out
+constexpr int32_t errorTableGrow = 502;
+constexpr int32_t errorFreeListGrow = 503;
+
+std::atomic<TextPage*> blocks[maxBlocks];
+std::atomic<int32_t> recordCount{0};
+int32_t nextUnused = 0;              // lowest index never handed out
+std::vector<int32_t> freeList;       // released indexes, the last one reused first
+
+bool growTable() {
+    int32_t count = recordCount.load(std::memory_order_relaxed);
+    int32_t block = count / recordsPerBlock;
+    if (block >= maxBlocks) return false;
+    TextPage* records = new (std::nothrow) TextPage[recordsPerBlock]();
+    if (!records) return false;
+    blocks[block].store(records, std::memory_order_release);
+    recordCount.store(count + recordsPerBlock, std::memory_order_release);
+    return true;
+}
+
+void releaseOwnedMemory(TextPage* p) {
+    if (p->pageFlags & pageOwnsCells) delete[] p->cells;
+    if (p->pageFlags & pageOwnsPalette) delete[] p->palette;
+    pageStore(p->cells, static_cast<uint8_t*>(nullptr));
+    pageStore(p->palette, static_cast<uint32_t*>(nullptr));
+    p->pageFlags = 0;
+}
+
+}  // namespace
+
+TextPage* pageRecord(int32_t index) {
+    if (index < 0 || index >= recordCount.load(std::memory_order_acquire)) return nullptr;
+    TextPage* block = blocks[index / recordsPerBlock].load(std::memory_order_acquire);
+    return block ? block + index % recordsPerBlock : nullptr;
+}
+
+int32_t pageRecordCount() { return recordCount.load(std::memory_order_acquire); }
+
+void initPageTable() {
+    int32_t count = recordCount.load(std::memory_order_relaxed);
+    for (int32_t i = 0; i < count; ++i) {
+        TextPage* p = pageRecord(i);
+        releaseOwnedMemory(p);
+        writePageRecord(p, TextPage{});
+    }
+    if (count == 0 && !growTable()) raiseError(errorTableGrow);
+    freeList.clear();
+    try {
+        freeList.reserve(recordsPerBlock);
+    } catch (const std::bad_alloc&) {
+        raiseError(errorFreeListGrow);
+    }
+    nextUnused = reservedRecords;
+    resetScreenState();
+}
+
+int32_t takePageRecord() {
+    int32_t index;
+    if (!freeList.empty()) {
+        index = freeList.back();
+        freeList.pop_back();
+    } else {
+        if (nextUnused >= recordCount.load(std::memory_order_relaxed) && !growTable()) {
+            raiseError(errorTableGrow);
+            return 0;
+        }
+        index = nextUnused++;
+    }
+    TextPage blank{};
+    blank.inUse = 1;
+    writePageRecord(pageRecord(index), blank);
+    return index;
+}
+
+void releasePageRecord(int32_t index) {
+    TextPage* p = pageRecord(index);
+    if (!p || !p->inUse || index < reservedRecords) return;
+    releaseOwnedMemory(p);
+    p->inUse = 0;
+    try {
+        freeList.push_back(index);
+    } catch (const std::bad_alloc&) {
+        raiseError(errorFreeListGrow);
+    }
+}
+
+// Every field, the composer's ones with relaxed stores: a record is rewritten while the
+// composer may still copy the page it held before.
+void writePageRecord(TextPage* to, const TextPage& from) {
+    to->inUse = from.inUse;
+    to->isCellPage = from.isCellPage;
+    to->isConsoleMirror = from.isConsoleMirror;
+    pageStore(to->width, from.width);
+    pageStore(to->height, from.height);
+    to->unitBytes = from.unitBytes;
+    pageStore(to->unitBits, from.unitBits);
+    to->valueMask = from.valueMask;
+    pageStore(to->modeNumber, from.modeNumber);
+    to->foreColor = from.foreColor;
+    to->backColor = from.backColor;
+    to->penColor = from.penColor;
+    pageStore(to->fontNumber, from.fontNumber);
+    to->windowTop = from.windowTop;
+    to->windowBottom = from.windowBottom;
+    pageStore(to->cursorColumn, from.cursorColumn);
+    pageStore(to->cursorRow, from.cursorRow);
+    pageStore(to->cursorShown, from.cursorShown);
+    pageStore(to->cursorTopLine, from.cursorTopLine);
+    pageStore(to->cursorBottomLine, from.cursorBottomLine);
+    pageStore(to->cells, from.cells);
+    to->pageFlags = from.pageFlags;
+    pageStore(to->palette, from.palette);
+    to->keyColor = from.keyColor;
+    to->blendOff = from.blendOff;
+    pageStore(to->pendingWrap, from.pendingWrap);
+    to->glyphMode = from.glyphMode;
+    to->drawAngle = from.drawAngle;
+    to->drawScale = from.drawScale;
+}
+
+int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
+    if (width < 1 || height < 1 || width > 32767 || height > 32767) return 0;
+    uint32_t bytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+    uint8_t* pixels = new (std::nothrow) uint8_t[bytes]();
+    uint32_t* palette = new (std::nothrow) uint32_t[256];
+    if (!pixels || !palette) {
+        delete[] pixels;
+        delete[] palette;
+        return 0;
+    }
+    std::memcpy(palette, defaultPalette, sizeof(defaultPalette));
+    int32_t index = takePageRecord();
+    if (index == 0) {
+        delete[] pixels;
+        delete[] palette;
+        return 0;
+    }
+    TextPage p{};
+    p.inUse = 1;
+    p.isCellPage = 0;
+    p.width = static_cast<uint16_t>(width);
+    p.height = static_cast<uint16_t>(height);
+    p.unitBytes = 1;
+    p.unitBits = 8;
+    p.valueMask = 0xFF;
+    p.modeNumber = 13;
+    p.foreColor = 7;
+    p.backColor = 0;
+    p.penColor = 7;
+    p.fontNumber = fontGlyphHeight(fontNumber) ? fontNumber : 16;
+    p.windowTop = 1;
+    p.cursorColumn = 1;
+    p.cursorRow = 1;
+    p.cursorTopLine = 4;
+    p.cursorBottomLine = 4;
+    p.cells = pixels;
+    p.pageFlags = pageOwnsCells | pageOwnsPalette;
+    p.palette = palette;
+    p.keyColor = -1;
+    p.glyphMode = 3;
+    p.drawScale = 1.0f;
+    p.windowBottom = static_cast<int16_t>(pageRows(&p) > 0 ? pageRows(&p) : 1);
+    writePageRecord(pageRecord(index), p);
+    return index;
+}
+
+int32_t duplicatePage(int32_t pageIndex) {
+    TextPage* from = pageRecord(pageIndex);
+    if (!from || !from->inUse || !from->cells) {
+        raiseError(5);
+        return 0;
+    }
+    uint32_t bytes = uint32_t{from->width} * from->height * from->unitBytes;
+    uint8_t* cells = new (std::nothrow) uint8_t[bytes ? bytes : 1];
+    uint32_t* palette = nullptr;
+    if (from->pageFlags & pageOwnsPalette) palette = new (std::nothrow) uint32_t[256];
+    if (!cells || ((from->pageFlags & pageOwnsPalette) && !palette)) {
+        delete[] cells;
+        delete[] palette;
+        return 0;
+    }
+    int32_t index = takePageRecord();
+    if (index == 0) {
+        delete[] cells;
+        delete[] palette;
+        return 0;
+    }
+    moveUnits(cells, from->cells, uint32_t{from->width} * from->height, from->unitBytes);
+    TextPage copy = *from;
+    copy.cells = cells;
+    copy.pageFlags = (from->pageFlags & ~pageOnScreen) | pageOwnsCells;
+    if (palette) {
+        std::memcpy(palette, from->palette, 256 * sizeof(uint32_t));
+        copy.palette = palette;
+    }
+    writePageRecord(pageRecord(index), copy);
+    return index;
+}
+
+void copyPageCells(int32_t fromIndex, int32_t toIndex) {
+    TextPage* from = pageRecord(fromIndex);
+    TextPage* to = pageRecord(toIndex);
+    if (!from || !to || !from->inUse || !to->inUse || !from->cells || !to->cells ||
+        from->width != to->width || from->height != to->height || from->unitBytes != to->unitBytes ||
+        (from->unitBytes == 1 && to->valueMask < from->valueMask)) {
+        raiseError(5);
+        return;
+    }
+    if (from == to) return;
+    moveUnits(to->cells, from->cells, uint32_t{from->width} * from->height, from->unitBytes);
+}
+
+void freePage(int32_t pageIndex) {
+    TextPage* p = pageRecord(pageIndex);
+    if (!p || !p->inUse || (p->pageFlags & pageOnScreen) || pageIndex < 2) {
+        raiseError(5);
+        return;
+    }
+    releasePageRecord(pageIndex);
+    if (targetPage == pageIndex) targetPage = screenPages[0];
+    if (sourcePage == pageIndex) sourcePage = screenPages[0];
+}

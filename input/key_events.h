@@ -1,0 +1,45 @@
+// Key events: the set of keys held down, the combinations that act on the program itself
+// (end, pause, full screen), and the translation of every other press into a key-queue entry
+// by the Shift, Ctrl and Alt keys held. Called on the display thread (window callbacks and the
+// key watcher) and on the service thread (lock keys); one lock serialises them.
+#pragma once
+#include <cstdint>
+
+#include "input/key_codes.h"
+
+// An entry of the held-key set. The tag is 300 + the code's last digit for entries that
+// start-up and the lock-key synchronisation make, 0 otherwise; only other facilities read it.
+struct HeldKey {
+    int32_t code;
+    int32_t tag;
+};
+
+// The display module's full-screen cycle, called on the display thread for Alt+Enter.
+// Null: Alt+Enter does nothing.
+extern void (*fullScreenCycler)();
+
+// One key event with a runtime key code (0 is taken as the character 0).
+void keyDown(int32_t code, int32_t tag = 0);
+void keyUp(int32_t code);
+
+// keyDown for a key whose event reports modifiers of its own: they count as held even when the
+// window callbacks have not put them into the held-key set yet (the key watcher's connection
+// can run ahead of freeglut's).
+enum : uint32_t { eventShift = 1, eventCtrl = 2, eventAlt = 4 };
+void keyDownWithModifiers(int32_t code, uint32_t eventModifiers, int32_t tag = 0);
+
+bool isKeyHeld(int32_t code);
+// The tag of a held code, or -1 when it is not held.
+int32_t heldKeyTag(int32_t code);
+int heldKeyCount();
+
+// Every second pass of the service thread: realigns Scroll, Caps and Num Lock with the system.
+void syncLockKeys();
+
+// Start-up: the held-key set from the keyboard as it is now (held modifiers, lock toggles),
+// then an empty key queue.
+void resetKeyboard();
+
+// Replaces the system's key state (lockKeyToggles, heldModifierKeys of platform/key_state.h)
+// for tests; null restores the system's.
+void setKeyStateSource(uint32_t (*toggles)(), uint32_t (*heldModifiers)());

@@ -1,0 +1,42 @@
+#include "input/key_queue.h"
+
+KeyQueue keyQueue{{keyQueueFirstOffset}, {keyQueueFirstOffset}, {}};
+
+namespace {
+
+uint8_t nextOffset(uint8_t offset) {
+    return offset >= keyQueueLastOffset ? uint8_t{keyQueueFirstOffset} : static_cast<uint8_t>(offset + 2);
+}
+
+}  // namespace
+
+bool appendKeyEntry(uint8_t character, uint8_t scan) {
+    uint8_t tail = keyQueue.tail.load(std::memory_order_relaxed);
+    uint8_t next = nextOffset(tail);
+    // The acquire pairs with the consumer's release of head: the slot it has just read is free.
+    if (next == keyQueue.head.load(std::memory_order_acquire)) return false;
+    keyQueue.slots[tail - keyQueueFirstOffset] = character;
+    keyQueue.slots[tail - keyQueueFirstOffset + 1] = scan;
+    keyQueue.tail.store(next, std::memory_order_release);
+    return true;
+}
+
+bool takeKeyEntry(uint8_t entry[2]) {
+    uint8_t head = keyQueue.head.load(std::memory_order_relaxed);
+    if (head == keyQueue.tail.load(std::memory_order_acquire)) return false;
+    entry[0] = keyQueue.slots[head - keyQueueFirstOffset];
+    entry[1] = keyQueue.slots[head - keyQueueFirstOffset + 1];
+    keyQueue.head.store(nextOffset(head), std::memory_order_release);
+    return true;
+}
+
+void emptyKeyQueue() {
+    keyQueue.head.store(keyQueueFirstOffset, std::memory_order_release);
+    keyQueue.tail.store(keyQueueFirstOffset, std::memory_order_release);
+}
+
+int keyQueueCount() {
+    int head = keyQueue.head.load(std::memory_order_acquire);
+    int tail = keyQueue.tail.load(std::memory_order_acquire);
+    return ((tail - head + 32) % 32) / 2;
+}

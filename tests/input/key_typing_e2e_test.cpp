@@ -1,0 +1,306 @@
+// Typing into a real freeglut window under Xvfb: xdotool sends key events through the X server,
+// the window callbacks and the key watcher turn them into key codes, and the key queue must
+// hold what the user typed. Skipped when Xvfb or xdotool is missing.
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would break its templates.
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "input/key_events.h"
+#include "input/key_queue.h"
+#include "input/line_input.h"
+#include "input/window_keys.h"
+#include "console/text_page.h"
+#include "runtime/rt_string.h"
+#include "platform/key_state.h"
+#include "runtime/thread_flags.h"
+
+extern char** environ;
+
+namespace {
+
+struct Entry {
+    int character, scan;
+    bool operator==(const Entry&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Entry& e) { return o << "(" << e.character << ", 0x" << std::hex << e.scan << std::dec << ")"; }
+
+bool executable(const char* path) { return access(path, X_OK) == 0; }
+
+// An Xvfb server of our own; it picks a free display number itself (-displayfd) so that
+// servers started at the same time by other tests never collide. Stopped by its own process id.
+struct XServer {
+    pid_t pid = 0;
+    std::string name;
+
+    bool start() {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        std::string writeFd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", "1920x1080x24",
+                              "-noreset", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawn(&pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            pid = 0;
+            return false;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        pollfd wait{fds[0], POLLIN, 0};
+        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop();
+            return false;
+        }
+        name = ":" + number;
+        setenv("DISPLAY", name.c_str(), 1);
+        return true;
+    }
+    void stop() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        pid = 0;
+    }
+};
+
+XServer server;
+int window = 0;
+std::string windowId;
+
+void drawNothing() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glutSwapBuffers();
+}
+
+void pump(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+int run(const std::string& command) { return std::system(command.c_str()); }
+
+std::vector<Entry> drainQueue() {
+    std::vector<Entry> out;
+    uint8_t e[2];
+    while (takeKeyEntry(e)) out.push_back({e[0], e[1]});
+    return out;
+}
+
+// Runs xdotool on the window's display, then gives both connections time to deliver.
+std::vector<Entry> typed(const std::string& xdotoolArguments, size_t expected) {
+    EXPECT_EQ(run("xdotool " + xdotoolArguments), 0) << xdotoolArguments;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (static_cast<size_t>(keyQueueCount()) < expected && std::chrono::steady_clock::now() < end) pump(10);
+    pump(150);  // anything extra would show up now
+    return drainQueue();
+}
+
+class Typing : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!executable("/usr/bin/Xvfb") || !executable("/usr/bin/xdotool")) return;
+        if (!server.start()) return;
+        int argc = 1;
+        char name[] = "typing";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE);
+        glutInitWindowSize(640, 400);
+        window = glutCreateWindow("Untitled");
+        glutDisplayFunc(drawNothing);
+        glutKeyboardFunc(onGlutKeyboard);
+        glutKeyboardUpFunc(onGlutKeyboardUp);
+        glutSpecialFunc(onGlutSpecial);
+        glutSpecialUpFunc(onGlutSpecialUp);
+        enableDetectableAutoRepeat();
+        unsigned long id = glXGetCurrentDrawable();
+        windowId = std::to_string(id);
+        startKeyWatcher(id);
+        pump(300);
+        // No window manager: XTEST keys go to the window under the pointer.
+        run("xdotool windowmove --sync " + windowId + " 0 0");
+        run("xdotool mousemove --sync 200 200");
+        pump(200);
+    }
+    static void TearDownTestSuite() {
+        stopKeyWatcher();
+        closeKeyStateConnection();
+        if (window) {
+            glutDestroyWindow(window);
+            glutExit();
+            window = 0;
+        }
+        server.stop();
+    }
+    void SetUp() override {
+        if (!window) GTEST_SKIP() << "Xvfb or xdotool is not available";
+        resetThreadFlags();
+        pump(50);
+        drainQueue();
+    }
+};
+
+TEST_F(Typing, KeysArriveAsQueueEntries) {
+    struct Case {
+        const char* xdotool;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {"type abc", {{'a', 0x1E}, {'b', 0x30}, {'c', 0x2E}}},
+        {"key shift+s", {{'S', 0x1F}}},
+        {"key ctrl+s", {{19, 0x1F}}},
+        {"key alt+s", {{0, 0x1F}}},
+        {"key Left", {{0, 0x4B}}},
+        {"key ctrl+Left", {{0, 0x73}}},
+        {"key shift+Tab", {{0, 0x0F}}},           // the press comes from the key watcher
+        {"key Tab", {{9, 0x0F}}},
+        {"key Delete", {{0, 0x53}}},
+        {"key Return", {{13, 0x1C}}},
+        {"key ctrl+Return", {{10, 0x1C}}},
+        {"key F1 shift+F1", {{0, 0x3B}, {0, 0x54}}},
+        {"key alt+space", {}},
+        {"key Num_Lock Num_Lock", {}},
+        {"type 1.5", {{'1', 0x02}, {'.', 0x34}, {'5', 0x06}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdotool);
+        EXPECT_EQ(typed(c.xdotool, c.expected.size()), c.expected);
+        EXPECT_EQ(endRequested.load(), 0);
+        EXPECT_EQ(programPaused.load(), 0);
+    }
+    EXPECT_FALSE(isKeyHeld(keyLeftShift));
+    EXPECT_FALSE(isKeyHeld(keyLeftCtrl));
+    EXPECT_FALSE(isKeyHeld(keyLeftAlt));
+}
+
+TEST_F(Typing, SpanishKeyboardGivesCodePage437) {
+    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
+    pump(300);
+    EXPECT_EQ(typed("key ntilde", 1), (std::vector<Entry>{{164, 0}}));
+    EXPECT_EQ(typed("key shift+ntilde", 1), (std::vector<Entry>{{165, 0}}));
+    EXPECT_EQ(typed("type ñ", 1), (std::vector<Entry>{{164, 0}}));
+    EXPECT_EQ(typed("key ccedilla", 1), (std::vector<Entry>{{135, 0}}));
+    EXPECT_EQ(typed("key masculine", 1), (std::vector<Entry>{{167, 0}}));
+    EXPECT_EQ(typed("key exclamdown", 1), (std::vector<Entry>{{173, 0}}));
+    EXPECT_EQ(typed("type España", 6),
+              (std::vector<Entry>{{'E', 0x12}, {'s', 0x1F}, {'p', 0x19}, {'a', 0x1E}, {164, 0}, {'a', 0x1E}}));
+    run("setxkbmap -display " + server.name + " us");
+    pump(300);
+}
+
+TEST_F(Typing, PauseAndTheKeyThatEndsIt) {
+    EXPECT_EQ(typed("key Pause", 0), std::vector<Entry>{});
+    EXPECT_EQ(programPaused.load(), 1);
+    EXPECT_EQ(pendingEvent.load(), 1);
+    EXPECT_EQ(typed("key x", 0), std::vector<Entry>{});  // swallowed
+    EXPECT_EQ(programPaused.load(), 0);
+    EXPECT_EQ(typed("key y", 1), (std::vector<Entry>{{'y', 0x15}}));
+}
+
+TEST_F(Typing, BreakAndAltF4EndTheProgram) {
+    for (const char* keys : {"key ctrl+Pause", "key Break", "key alt+F4"}) {
+        SCOPED_TRACE(keys);
+        resetThreadFlags();
+        EXPECT_EQ(typed(keys, 0), std::vector<Entry>{});
+        EXPECT_EQ(endRequested.load(), 1);
+    }
+}
+
+TEST_F(Typing, CapsLockFollowsTheServer) {
+    EXPECT_EQ(typed("key Caps_Lock", 0), std::vector<Entry>{});
+    EXPECT_TRUE(lockKeyToggles() & capsLockToggle);
+    syncLockKeys();
+    EXPECT_EQ(heldKeyTag(keyCapsLock), 301);
+    EXPECT_EQ(typed("key s", 1), (std::vector<Entry>{{'S', 0x1F}}));
+    EXPECT_EQ(typed("key Caps_Lock", 0), std::vector<Entry>{});
+    EXPECT_FALSE(lockKeyToggles() & capsLockToggle);
+    syncLockKeys();
+    EXPECT_FALSE(isKeyHeld(keyCapsLock));
+}
+
+TEST_F(Typing, HeldKeyRepeatsAsPresses) {
+    run("xdotool keydown a");
+    pump(1200);  // the server's auto-repeat starts after about 660 ms
+    run("xdotool keyup a");
+    pump(200);
+    std::vector<Entry> got = drainQueue();
+    EXPECT_GE(got.size(), 2u);
+    for (const Entry& e : got) EXPECT_EQ(e, (Entry{'a', 0x1E}));
+    EXPECT_FALSE(isKeyHeld('a'));  // the last event was the one release
+}
+
+// The whole road: keys typed on a Spanish keyboard into the window, line input on a program
+// thread of its own, the place name and a number in their variables.
+TEST_F(Typing, TypedLinesReachTheVariables) {
+    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
+    pump(300);
+    initStringStore();
+    initPageTable();
+    setTextMode(80, 25, 16);
+    RtString* place = newString(0, false);
+    float latitude = 0;
+    std::atomic<int> done{0};
+    std::thread program([&] {
+        inputTypes[1] = stringTypeWord;
+        inputTargets[1] = place;
+        lineInput(1, true);
+        inputTypes[1] = singleTypeWord;
+        inputTargets[1] = &latitude;
+        lineInput(1, true);
+        done = 1;
+    });
+    pump(100);
+    run("xdotool type --delay 30 'La Coruña'");
+    run("xdotool key Return");
+    pump(200);
+    run("xdotool type --delay 30 '43,x.3+7'");  // the comma, x and + are refused
+    run("xdotool key BackSpace Return");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < end) pump(10);
+    if (!done) {
+        exitAcknowledged = 1;  // lets line input return
+        program.join();
+        FAIL() << "line input did not finish";
+    }
+    program.join();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(place->text), place->length), "La Coru\xa4" "a");
+    EXPECT_EQ(latitude, 43.3f);
+    const TextPage* page = target();
+    std::string row1, row2;
+    for (int c = 0; c < 9; ++c) row1 += static_cast<char>(page->cells[c * 2]);
+    for (int c = 0; c < 4; ++c) row2 += static_cast<char>(page->cells[(80 + c) * 2]);
+    EXPECT_EQ(row1, "La Coru\xa4" "a");
+    EXPECT_EQ(row2, "43.3");
+    run("setxkbmap -display " + server.name + " us");
+    pump(300);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "printer/printer_page.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "console/text_output.h"
+#include "console/text_page.h"
+#include "printer/page_sender.h"
+#include "runtime/run_errors.h"
+#include "runtime/runtime_clock.h"
+
+int32_t printerPage = 0;
+double lastPrinterWrite = 0;
+
+namespace {
+
+constexpr int pageWidth = 640;
+constexpr int pageHeight = 960;
+constexpr uint32_t pageFont = 16;
+constexpr int pageLines = 60;
+constexpr uint32_t black = 0;
+constexpr uint32_t white = 15;
+constexpr double idleSeconds = 10.0;
+enum : uint32_t { givenFill = 2, givenColors = 3 };
+constexpr int32_t outOfMemory = 7;
+constexpr auto lockPoll = std::chrono::milliseconds(64);
+
+// Held by a print for its whole duration (sends inside it included) and by the service thread
+// while it checks for an idle page, so that a flush never cuts into a print.
+std::mutex printerLock;
+
+void sendRecord(int32_t pageIndex) { sendPageToPrinter(-pageIndex); }
+
+// Makes the printer page and prepares it as the target page: white, font 16, black on white,
+// print window rows 1 to 60. False when the memory for it cannot be had.
+bool makePrinterPage() {
+    int32_t index = newPixelPage(pageWidth, pageHeight, pageFont);
+    if (index == 0) return false;
+    printerPage = index;
+    targetPage = printerPage;
+    clearPage(0, white, givenFill);
+    TextPage* page = pageRecord(printerPage);
+    page->fontNumber = pageFont;
+    page->cursorRow = 1;
+    page->cursorColumn = 1;
+    page->windowTop = 1;
+    page->windowBottom = pageLines - 1;
+    setColors(black, white, 0, givenColors);
+    setPrintWindow(1, pageLines, true);
+    return true;
+}
+
+}  // namespace
+
+void initPrinter() { printerPageSender = sendRecord; }
+
+void printToPrinter(const RtString* text, bool endLine) {
+    if (errorPending()) return;
+    while (!printerLock.try_lock()) std::this_thread::sleep_for(lockPoll);
+    printerActive = 1;
+    int32_t remembered = targetPage;
+    if (printerPage == 0 && !makePrinterPage()) {
+        // Without its page the text cannot be printed: say so rather than lose it unseen.
+        raiseError(outOfMemory);
+        printerActive = 0;
+        printerLock.unlock();
+        return;
+    }
+    targetPage = printerPage;
+    printerPageUsed = 1;
+    lastPrinterWrite = secondsOfDay(0.001);
+    printText(text, endLine);
+    targetPage = remembered;
+    printerActive = 0;
+    printerLock.unlock();
+}
+
+void idlePrinterFlush() {
+    std::unique_lock<std::mutex> lock(printerLock, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    // The absolute difference also lets a page go out when midnight falls between two prints.
+    if (printerPage != 0 && printerPageUsed == 1 && std::fabs(secondsOfDay(0.001) - lastPrinterWrite) >= idleSeconds) {
+        sendPageToPrinter(-printerPage);
+        printerPageUsed = 0;
+        // On the page itself: the program thread's target page must not change under it.
+        clearPageRecord(printerPage, 0, white, givenFill);
+    }
+}
+
+void finalPrinterFlush() {
+    if (printerPage != 0 && printerPageUsed == 1) sendPageToPrinter(-printerPage);
+}

@@ -1,0 +1,203 @@
+#include "display/window_loop.h"
+
+#include <GL/glew.h>
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
+#include "display/frame_presentation.h"
+#include "display/frame_ring.h"
+#include "input/key_events.h"
+#include "input/window_keys.h"
+#include "platform/process.h"
+#include "runtime/run_errors.h"
+#include "runtime/thread_flags.h"
+
+namespace {
+
+// RGBA, double buffering, depth buffer and multisampling.
+constexpr unsigned displayMode = GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_MULTISAMPLE;
+constexpr int frameWidth = 640, frameHeight = 400;
+constexpr int firstTimerMs = 8;
+constexpr int timerSleepMs = 4;
+
+struct Size {
+    int w, h;
+    bool operator==(const Size&) const = default;
+};
+
+double frameRate = 60.0;
+// windowCreated, previousWindowSize and frameAspect serve the window facilities (title,
+// position, user resizing) that this system does not have; they are kept up to date all the same.
+int windowCreated = 0;
+Size windowSize{frameWidth, frameHeight};  // client size from the last reshape
+Size previousWindowSize{frameWidth, frameHeight};
+Size lastFrameSize{frameWidth, frameHeight};
+float frameAspect = 1.6f;
+int resizePending = 1;  // no full-screen switch before the window has reported its size
+int lockWindowToFrame = 1;
+int windowReshaped = 0;
+int resizeMode = 0;  // user resizing modes 1 and 2 are not part of this system
+int fullScreenMode = 0;
+int fullScreenRequest = -1;
+int smoothScaling = 0;
+int drawingGuard = 0;
+int64_t lastDrawnSerial = 0;
+const FrameSlot* frameOnDisplay = nullptr;  // the slot the last redraw showed
+
+// freeglut ends the process with a message of its own when there is no display or it has no
+// OpenGL: look first, so that start-up ends with code 1 and without a message, as when the
+// display mode cannot be had.
+bool openGlDisplayAvailable(int argc, char** argv) {
+    const char* name = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-display") == 0) name = argv[i + 1];
+    Display* display = XOpenDisplay(name);
+    if (!display) return false;
+    int errorBase = 0, eventBase = 0;
+    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
+    XCloseDisplay(display);
+    return glx;
+}
+
+void redisplayTimer(int) {
+    // Once the window is gone freeglut would end the process on a redisplay request.
+    if (glutGetWindow() != 0) glutPostRedisplay();
+    std::this_thread::sleep_for(std::chrono::milliseconds(timerSleepMs));
+    int interval = int(1000.0 / frameRate) - timerSleepMs;
+    if (interval <= 0) interval = 1;
+    glutTimerFunc(unsigned(interval), redisplayTimer, 0);
+}
+
+void reshapeCallback(int width, int height) {
+    previousWindowSize = windowSize;
+    windowSize = {width, height};
+    resizePending = 0;
+    windowReshaped = 1;
+    resetRenderMode();
+}
+
+void displayCallback() {
+    if (drawingGuard == 1) return;
+    drawingGuard = 1;
+    const FrameSlot* before = frameOnDisplay;
+    const FrameSlot* slot = takeFrameForDisplay();
+    frameOnDisplay = slot;
+    if (!slot) {
+        drawingGuard = 0;
+        return;
+    }
+    const int64_t stepSerial = latestStepSerial.load(std::memory_order_acquire);
+    if (stepSerial == lastDrawnSerial && slot == before && fullScreenRequest == -1 && windowReshaped == 0) {
+        drawingGuard = 0;  // nothing changed: no drawing, no swap
+        return;
+    }
+    const Size frame{slot->width, slot->height};
+    windowReshaped = 0;
+
+    if (fullScreenMode == 0 && fullScreenRequest == -1) {
+        const bool frameSizeChanged = !(frame == lastFrameSize);
+        frameAspect = float(frame.w) / float(frame.h);
+        lastFrameSize = frame;
+        if (resizeMode == 0 && !(windowSize == frame) && (lockWindowToFrame == 1 || frameSizeChanged)) {
+            glutReshapeWindow(frame.w, frame.h);
+            glutPostRedisplay();
+            resizePending = 1;
+        }
+    }
+    if (resizePending == 0 && fullScreenRequest != -1) {
+        if (fullScreenRequest == 0) {
+            if (fullScreenMode != 0) {
+                resizePending = 1;
+                glutReshapeWindow(frame.w, frame.h);
+                glutPostRedisplay();
+            }
+            fullScreenMode = 0;
+        } else {
+            if (fullScreenMode == 0) glutFullScreen();
+            fullScreenMode = fullScreenRequest;
+        }
+        fullScreenRequest = -1;
+    }
+
+    presentFrame(slot, slot != before, windowSize.w, windowSize.h, {fullScreenMode, smoothScaling, resizeMode});
+    lastDrawnSerial = stepSerial;
+    // While paused the last shown image stays: the new one is drawn but not swapped in.
+    if (programPaused.load(std::memory_order_acquire) == 0) glutSwapBuffers();
+    drawingGuard = 0;
+}
+
+// The close button only asks to close: the service thread ends the program.
+void closeCallback() { closeRequests.fetch_or(1, std::memory_order_release); }
+
+// The mouse facilities are not part of this system: their events are taken and dropped.
+void mouseCallback(int, int, int, int) {}
+void motionCallback(int, int) {}
+void wheelCallback(int, int, int, int) {}
+
+}  // namespace
+
+void cycleFullScreen() {
+    static constexpr int stepMode[5] = {0, 1, 1, 2, 2};
+    static constexpr int stepSmooth[5] = {0, 0, 1, 0, 1};
+    const int mode = fullScreenRequest != -1 ? fullScreenRequest : fullScreenMode;
+    int step = mode == 0 ? 0 : mode == 1 ? 1 + smoothScaling : 3 + smoothScaling;
+    step = (step + 1) % 5;
+    smoothScaling = stepSmooth[step];
+    if (stepMode[step] != fullScreenMode) fullScreenRequest = stepMode[step];
+}
+
+FullScreenState fullScreenState() { return {fullScreenMode, fullScreenRequest, smoothScaling}; }
+
+void setFullScreenState(const FullScreenState& state) {
+    fullScreenMode = state.fullScreenMode;
+    fullScreenRequest = state.fullScreenRequest;
+    smoothScaling = state.smoothScaling;
+}
+
+void openWindow(int argc, char** argv) {
+    if (!openGlDisplayAvailable(argc, argv)) exitProcess(1);
+    glutInit(&argc, argv);
+    glutInitDisplayMode(displayMode);
+    glutInitWindowSize(frameWidth, frameHeight);
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) exitProcess(1);
+    // The close button must not end the loop's process: freeglut destroys the window, calls
+    // closeCallback and lets glutMainLoop return once no window is left.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    glutCreateWindow("Untitled");
+    windowCreated = 1;
+    const unsigned long window = static_cast<unsigned long>(glXGetCurrentDrawable());
+    messageBoxOwner.store(window, std::memory_order_release);
+
+    GLenum glew = glewInit();
+    if (glew != GLEW_OK) alertText(reinterpret_cast<const char*>(glewGetErrorString(glew)));
+    framebufferObjects = glewIsSupported("GL_EXT_framebuffer_object") ? 1 : 0;
+
+    glutDisplayFunc(displayCallback);
+    glutTimerFunc(firstTimerMs, redisplayTimer, 0);
+    glutKeyboardFunc(onGlutKeyboard);
+    glutKeyboardUpFunc(onGlutKeyboardUp);
+    glutSpecialFunc(onGlutSpecial);
+    glutSpecialUpFunc(onGlutSpecialUp);
+    glutMouseFunc(mouseCallback);
+    glutMotionFunc(motionCallback);
+    glutPassiveMotionFunc(motionCallback);
+    glutReshapeFunc(reshapeCallback);
+    glutMouseWheelFunc(wheelCallback);
+    glutCloseFunc(closeCallback);
+    // Alt+Enter reaches cycleFullScreen through the key events; the watcher delivers the keys
+    // freeglut never does (Pause, Break, the lock keys).
+    fullScreenCycler = cycleFullScreen;
+    enableDetectableAutoRepeat();
+    startKeyWatcher(window);
+
+    glutMainLoop();
+    closeRequests.fetch_or(1, std::memory_order_release);  // the loop ends only when the window is gone
+    // The window is gone and the close request is raised: the exit sequence (service thread)
+    // sends unsent printer output and ends the process. Returning from main would cut it short.
+    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "compose_fixture.h"
+
+namespace {
+
+// Frames written straight into claimed slots: the first pixel holds the frame's serial, so a
+// frame that is changed while on display, or shown out of order, is seen at once.
+TEST(FrameRing, FastReaderAndWriterNeverShareASlot) {
+    resetFrameRing();
+    static uint32_t buffers[3][64];
+    for (int i = 0; i < 3; ++i) {
+        frameRing[i].pixels = buffers[i];
+        frameRing[i].width = 8;
+        frameRing[i].height = 8;
+        frameRing[i].capacity = sizeof buffers[i];
+    }
+    constexpr int64_t frames = 200000;
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> failures{0};
+
+    std::thread writer([&] {
+        for (int64_t serial = 1; serial <= frames;) {
+            bool noSlot = false;
+            FrameSlot* s = claimFrameSlot(serial, &noSlot);
+            if (!s) {
+                if (noSlot) failures++;  // with three slots one is always free or ready
+                std::this_thread::yield();
+                continue;
+            }
+            for (uint32_t& p : buffers[s - frameRing]) p = uint32_t(serial);
+            s->state.store(slotReady, std::memory_order_release);
+            latestStepSerial.store(serial, std::memory_order_release);
+            ++serial;
+        }
+        done = true;
+    });
+
+    int64_t lastShown = 0, taken = 0;
+    while (!done.load() || taken == 0) {
+        FrameSlot* s = takeFrameForDisplay();
+        if (!s) continue;
+        ++taken;
+        const int64_t serial = s->serial.load();
+        int onDisplay = 0;
+        for (FrameSlot& f : frameRing) onDisplay += f.state.load() == slotOnDisplay;
+        if (s->state.load() != slotOnDisplay || onDisplay != 1 || serial < lastShown) failures++;
+        // Read the whole picture as a presentation would: it must not change under us.
+        for (int spin = 0; spin < 3; ++spin)
+            for (uint32_t p : buffers[s - frameRing])
+                if (p != uint32_t(serial)) failures++;
+        lastShown = serial;
+    }
+    writer.join();
+    FrameSlot* last = takeFrameForDisplay();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->serial.load(), frames) << "the newest frame is the one finally shown";
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_GT(taken, 1);
+    for (FrameSlot& f : frameRing) f.pixels = nullptr, f.capacity = 0;
+    resetFrameRing();
+}
+
+// The real composer on the service side, a program thread writing the page and the display
+// thread taking frames: after the writer stops, the next composition shows its last page whole.
+TEST_F(ComposeTest, ComposerAgainstProgramAndDisplayThreads) {
+    std::atomic<bool> stop{false};
+    std::thread program([&] {
+        for (uint8_t round = 0; !stop.load(); ++round)
+            for (int row = 1; row <= 25; ++row) putCell(1 + round % 80, row, 'A' + round % 26, 0x1F);
+    });
+    std::thread service([&] {
+        for (int turn = 0; turn < 400; ++turn) {
+            composeFrame();
+            frameCounter.fetch_add(1);
+        }
+        stop = true;
+    });
+    int64_t lastShown = 0;
+    bool ordered = true;
+    while (!stop.load()) {
+        if (FrameSlot* s = takeFrameForDisplay()) {
+            ordered = ordered && s->serial.load() >= lastShown && s->width == 640 && s->height == 400;
+            lastShown = s->serial.load();
+        }
+    }
+    service.join();
+    program.join();
+    EXPECT_TRUE(ordered);
+
+    TextPage* p = page();
+    composeFrame();
+    FrameSlot* s = takeFrameForDisplay();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->state.load(), slotOnDisplay);
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            uint16_t cell = loadCell(p->cells, uint32_t((row - 1) * 80 + column - 1));
+            uint8_t ch = uint8_t(cell & 0xFF), a = uint8_t(cell >> 8);
+            ASSERT_TRUE(cellShows(s, column, row, ch, colour(a & 15), colour((a >> 4) & 7)))
+                << "row " << row << " column " << column;
+        }
+}
+
+}  // namespace

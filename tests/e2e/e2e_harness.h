@@ -1,0 +1,81 @@
+// End-to-end harness: a private X server (Xvfb), programs started under it and driven with
+// xdotool, screenshots taken with xwd and read back into 80 x 25 cells by matching every 8 x 16
+// cell against the program's own glyph tables and palette. Tests start and stop only the
+// processes they started.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct XServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"
+};
+
+// Starts Xvfb 1920x1080x24 -noreset on a free display, with any extra server arguments
+// (such as "-extension", "GLX"). False when Xvfb is missing or fails.
+bool startXServer(XServer* server, const std::vector<std::string>& extraArguments = {});
+void stopXServer(XServer* server);
+// True when Xvfb can be found on PATH (tests skip cleanly otherwise).
+bool xServerAvailable();
+
+struct RunningProgram {
+    pid_t pid = -1;
+    std::string stderrPath;  // the program's stderr goes here
+};
+
+// Starts path with args on the server's display, in workingDirectory when one is given; stdout
+// goes to /dev/null.
+RunningProgram launchProgram(const XServer& server, const std::string& path, const std::vector<std::string>& args,
+                             const std::string& workingDirectory = "");
+// Waits up to timeoutMs for the program to end; true with its exit code (128 + n for signal n).
+bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode);
+// Kills a program still running (SIGKILL) and reaps it.
+void killProgram(RunningProgram* program);
+std::string readFile(const std::string& path);
+
+// Runs a shell command with DISPLAY set to the server; its stdout, and the exit status.
+std::string runOnDisplay(const XServer& server, const std::string& command, int* status = nullptr);
+
+// The first window whose name is exactly name, waiting up to timeoutMs; 0 when none appears.
+unsigned long waitForWindow(const XServer& server, const std::string& name, int timeoutMs);
+
+struct WindowGeometry {
+    int x, y, width, height;
+};
+bool windowGeometry(const XServer& server, unsigned long window, WindowGeometry* geometry);
+// The window's name and the window it is transient for (0 for none), read with Xlib.
+std::string windowName(const XServer& server, unsigned long window);
+unsigned long transientFor(const XServer& server, unsigned long window);
+
+// What the window manager does for the close button: WM_PROTOCOLS / WM_DELETE_WINDOW.
+bool sendCloseRequest(const XServer& server, unsigned long window);
+
+// A screenshot: pixels 0x00RRGGBB, rows from the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+bool parseXwd(const std::vector<uint8_t>& bytes, Image* image);
+bool screenshot(const XServer& server, unsigned long window, Image* image);
+
+// One text cell read from the screen: ch -1 when no glyph matches; fore -1 when the cell shows
+// one colour only (a blank, whatever its character); colours are palette indexes 0-15, -1 for
+// a colour outside the 16 text colours.
+struct ScreenCell {
+    int ch, fore, back;
+    bool operator==(const ScreenCell&) const = default;
+};
+// Reads columns x rows cells whose top left pixel is (x0, y0).
+std::vector<ScreenCell> readCells(const Image& image, int x0, int y0, int columns, int rows);
+// The cell as readCells reports it when the screen shows character ch in fore on back.
+ScreenCell canonicalCell(uint8_t ch, int fore, int back);
+// The characters of one row of read cells (unreadable cells as '?').
+std::string cellText(const std::vector<ScreenCell>& cells, int columns, int row);
+
+// Polls until check() holds or timeoutMs passes.
+bool waitUntil(int timeoutMs, const std::function<bool()>& check);

@@ -1,0 +1,104 @@
+// Measures a windowed program under its own Xvfb: the time from its start to the first frame on
+// screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
+// uses over an idle stretch (utime + stime of /proc/PID/stat).
+// Usage: e2e_measure SECONDS WINDOW_NAME PROGRAM [ARGS...]
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "e2e_harness.h"
+
+namespace {
+
+double cpuSeconds(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Polls the server every 2 ms through Xlib (no helper processes, so the poll is fine-grained)
+// until a top-level window called name shows a pixel that is not black at its centre.
+bool waitForFirstFrame(const XServer& server, const std::string& name, int timeoutMs) {
+    Display* d = nullptr;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (; std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+        if (!d) d = XOpenDisplay(server.display.c_str());
+        if (!d) continue;
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) continue;
+        bool shown = false;
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            char* title = nullptr;
+            if (!XFetchName(d, children[i], &title) || !title) continue;
+            bool match = name == title;
+            XFree(title);
+            XWindowAttributes a;
+            if (!match || !XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+            // Only the part of the window on the screen can be read (it opens at -1, -1).
+            XImage* image = XGetImage(d, children[i], a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
+            if (image) {
+                shown = (XGetPixel(image, 0, 0) & 0xFFFFFF) != 0;
+                XDestroyImage(image);
+            }
+        }
+        if (children) XFree(children);
+        if (shown) {
+            XCloseDisplay(d);
+            return true;
+        }
+    }
+    if (d) XCloseDisplay(d);
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s SECONDS WINDOW_NAME PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int seconds = std::atoi(argv[1]);
+    const std::string name = argv[2];
+    std::vector<std::string> args(argv + 4, argv + argc);
+    XServer server;
+    if (!startXServer(&server)) {
+        std::fprintf(stderr, "no Xvfb\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    RunningProgram program = launchProgram(server, argv[3], args);
+    const bool shown = waitForFirstFrame(server, name, 15000);
+    const double firstFrameMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!shown) {
+        std::fprintf(stderr, "no frame from %s\n", argv[3]);
+        killProgram(&program);
+        stopXServer(&server);
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double before = cpuSeconds(program.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double used = cpuSeconds(program.pid) - before;
+    std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f\n", firstFrameMs, used,
+                100.0 * used / seconds);
+    killProgram(&program);
+    stopXServer(&server);
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "calculator/calculator_dialogue.h"
+#include "calculator/calculator_state.h"
+#include "calculator/calculator_texts.h"
+#include "calculator/statements.h"
+#include "console/text_page.h"
+#include "printer/printer_page.h"
+
+namespace {
+
+void cursorTo(int32_t row, int32_t column) { moveCursor(row, column, 0, 0, 0, 3); }
+
+// One value at a cell of the table, printed with its picture and a line end.
+void cell(int32_t row, int32_t column, float value, RtString* picture, int32_t line) {
+    cursorTo(row, column);
+    printPicture(picture, &value, 1, true, false);
+    endStatement(line);
+}
+
+// Number of hours with a positive total: the report's hour lines.
+float sunlitHours(const CalculatorState& c) {
+    float count = 0;
+    for (int h = 1; h <= 24; ++h)
+        if (c.totalRad[h] > 0) count = count + 1;
+    return count;
+}
+
+}  // namespace
+
+void showResultTable() {
+    const CalculatorState& c = calculator;
+    cursorTo(2, 3);
+    printLine(literal(tableTitle));
+    endStatement(93);
+    cursorTo(3, 2);
+    printLine(literal(tableTop));
+    endStatement(94);
+    cursorTo(4, 2);
+    printLine(literal(tableHeading));
+    endStatement(95);
+    cursorTo(5, 2);
+    printLine(literal(tableRule));
+    endStatement(96);
+    for (int h = 1; h <= 12; ++h) {
+        int32_t row = h + 5;
+        cursorTo(row, 2);
+        printLine(literal(tableEmptyRow));
+        endStatement(98);
+        cell(row, 3, c.hourNumber[h], literal(" ##"), 99);
+        cell(row, 9, c.directRad[h], literal(" ####.#"), 100);
+        cell(row, 18, c.diffuseRad[h], literal("####.#"), 101);
+        cell(row, 26, c.reflectedRad[h], literal("####.#"), 102);
+        cell(row, 33, c.totalRad[h], literal("####.#"), 103);
+    }
+    for (int h = 13; h <= 24; ++h) {
+        int32_t row = h - 7;
+        cell(row, 41, c.hourNumber[h], literal(" ##"), 106);
+        cell(row, 48, c.directRad[h], literal("####.#"), 107);
+        cell(row, 56, c.diffuseRad[h], literal("####.#"), 108);
+        cell(row, 64, c.reflectedRad[h], literal("####.#"), 109);
+        cell(row, 71, c.totalRad[h], literal("####.#"), 110);
+    }
+    cursorTo(18, 2);
+    printLine(literal(tableBottom));
+    endStatement(112);
+    cursorTo(19, 2);
+    printLine(literal(tableTotalsRow));
+    endStatement(113);
+    cursorTo(20, 2);
+    printLine(literal(tableTotalsBottom));
+    endStatement(114);
+    // The hour cell of the totals row shows the count of sunlit hours, as the report does.
+    cell(19, 41, sunlitHours(c), literal(" ##"), 116);
+    cell(19, 48, c.sumDirect, literal("####.#"), 117);
+    cell(19, 56, c.sumDiffuse, literal("####.#"), 118);
+    cell(19, 64, c.sumReflected, literal("####.#"), 119);
+    cell(19, 71, c.sumTotal, literal("####.#"), 120);
+    cursorTo(20, 3);
+    float mj = c.dailyMJ;
+    printPicture(literal("####.##"), &mj, 1, false, false);
+    endStatement(122);
+    printLine(literal(screenUnit));
+    endStatement(123);
+}
+
+void printReport() {
+    CalculatorState& c = calculator;
+    printerEmptyLine();
+    endStatement(135);
+    printerEmptyLine();
+    endStatement(136);
+    printerLine(literal(reportBanner));
+    endStatement(137);
+    printerEmptyLine();
+    endStatement(138);
+    printToPrinter(literal(reportPlace), false);
+    printerLine(c.place);
+    endStatement(139);
+    const struct {
+        const char* label;
+        const char* picture;
+        float value;
+    } inputs[] = {
+        {reportLatitude, " ###.##", c.latitude},     {reportDay, " ###", c.dayOfMonth},
+        {reportMonth, " ###", c.month},              {reportAzimuth, " ###.##", c.planeAzimuth},
+        {reportSlope, " ###.##", c.planeSlope},      {reportReflectance, "   #.##", c.groundReflectance},
+        {reportClearness, "   #.##", c.clearnessIndex},
+    };
+    int32_t line = 140;
+    for (const auto& item : inputs) {
+        printToPrinter(stringFromTerminated(item.label), false);
+        printPicture(stringFromTerminated(item.picture), &item.value, 1, true, true);
+        endStatement(line++);
+    }
+    printerEmptyLine();
+    endStatement(147);
+    printerLine(c.ruleLine);
+    endStatement(148);
+    printerLine(literal(reportUnits));
+    endStatement(149);
+    printerLine(literal(reportHeading));
+    endStatement(150);
+    printerLine(c.ruleLine);
+    endStatement(151);
+    c.printedHours = 0;
+    endStatement(152);
+    for (int h = 1; h <= 24; ++h) {
+        if (c.totalRad[h] > 0) {
+            float values[5] = {c.hourNumber[h], c.directRad[h], c.diffuseRad[h], c.reflectedRad[h], c.totalRad[h]};
+            printPicture(literal(": #####.##  "), values, 5, true, true);
+            endStatement(154);
+            c.printedHours = c.printedHours + 1;
+            endStatement(155);
+        }
+    }
+    printerLine(c.ruleLine);
+    endStatement(157);
+    float totals[5] = {c.printedHours, c.sumDirect, c.sumDiffuse, c.sumReflected, c.sumTotal};
+    printPicture(literal(": #####.##  "), totals, 5, true, true);
+    endStatement(158);
+    printToPrinter(literal(reportDaily), false);
+    float mj = c.dailyMJ;
+    printPicture(literal("####.###"), &mj, 1, false, true);
+    printerLine(literal(reportUnit));
+    endStatement(159);
+    printerLine(c.ruleLine);
+    endStatement(160);
+}

@@ -1,0 +1,241 @@
+// The calculator end to end: the real heliox4 in a real window under Xvfb, typed at with
+// xdotool, its screens read back from screenshots cell by cell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "page_reader.h"
+#include "pdf_queue.h"
+#include "platform/cups_printer.h"
+
+namespace {
+
+constexpr int startTimeoutMs = 15000;
+constexpr int screenTimeoutMs = 5000;
+
+// The worked example: Madrid, latitude 40, 21 June, plane facing south at 30 degrees.
+const std::vector<std::string> workedExample = {"Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"};
+
+class CalculatorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (IsSkipped()) return;
+        if (!xServerAvailable()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(startXServer(&server));
+        program = launchProgram(server, HELIOX4_PROGRAM, {});
+        window = waitForWindow(server, "Untitled", startTimeoutMs);
+        ASSERT_NE(window, 0u) << readFile(program.stderrPath);
+        run("xdotool windowmove --sync " + std::to_string(window) + " 0 0");
+        run("xdotool mousemove 320 200");
+        ASSERT_TRUE(waitForText(11, "Localidad y pais :  ?")) << row(screen(), 11);
+    }
+    void TearDown() override {
+        killProgram(&program);
+        stopXServer(&server);
+    }
+
+    std::string run(const std::string& command) { return runOnDisplay(server, command); }
+
+    std::vector<ScreenCell> screen() {
+        Image image;
+        if (!screenshot(server, window, &image) || image.width < 640 || image.height < 400) return {};
+        return readCells(image, 0, 0, 80, 25);
+    }
+    std::string row(const std::vector<ScreenCell>& cells, int r) {
+        return cells.empty() ? std::string() : cellText(cells, 80, r - 1);  // rows here are 1-based
+    }
+    // Waits until row r holds text (anywhere in the row).
+    bool waitForText(int r, const std::string& text) {
+        return waitUntil(screenTimeoutMs, [&] { return row(screen(), r).find(text) != std::string::npos; });
+    }
+    void type(const std::string& text) { run("xdotool type --delay 20 '" + text + "'"); }
+    void key(const std::string& name) { run("xdotool key " + name); }
+    void enterValues(const std::vector<std::string>& values) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            type(values[i]);
+            key("Return");
+            ASSERT_TRUE(waitForText(12 + int(i) > 18 ? 22 : 12 + int(i),
+                                    12 + int(i) > 18 ? "correctos (S/N)" : "? "))
+                << "after field " << i;
+        }
+    }
+
+    XServer server;
+    RunningProgram program;
+    unsigned long window = 0;
+};
+
+TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
+    std::vector<ScreenCell> cells = screen();
+    EXPECT_EQ(row(cells, 2).substr(58, 16), " HELIOX4 2.1/95 ");
+    EXPECT_EQ(row(cells, 3).substr(5, 66), "   ESTE PROGRAMA CALCULA LA RADIACION INCIDENTE SOBRE UN PLANO CON");
+    EXPECT_EQ(row(cells, 13).substr(5, 35), "           D\xA1" "a del mes a calcular :");
+    // The version label is white on green, the frame white on blue.
+    EXPECT_EQ(cells[1 * 80 + 59], canonicalCell('H', 15, 2));
+    EXPECT_EQ(cells[2 * 80 + 4], canonicalCell(179, 15, 1));
+
+    enterValues(workedExample);
+    cells = screen();
+    EXPECT_EQ(row(cells, 11).substr(42, 8), "? Madrid");
+    EXPECT_EQ(row(cells, 18).substr(42, 5), "? 0.5");
+    EXPECT_EQ(row(cells, 22).substr(17, 46), " Los valores introducidos son correctos (S/N) ");
+    EXPECT_EQ(cells[21 * 80 + 17], canonicalCell(' ', 8, 7));
+    EXPECT_EQ(cells[21 * 80 + 18], canonicalCell('L', 8, 7));
+
+    // N redraws the texts, blanks the fields and the bar, and asks again from the first field.
+    key("n");
+    ASSERT_TRUE(waitUntil(screenTimeoutMs, [&] {
+        std::vector<ScreenCell> c = screen();
+        return row(c, 12).substr(42, 27) == std::string(27, ' ') && row(c, 11).substr(42, 3) == "? " + std::string(1, ' ');
+    }));
+    cells = screen();
+    EXPECT_EQ(row(cells, 22).substr(17, 46), std::string(46, ' '));
+    EXPECT_EQ(row(cells, 11).substr(5, 35), "                 Localidad y pais :");
+}
+
+TEST_F(CalculatorEndToEnd, ResultScreenOfTheWorkedExample) {
+    enterValues(workedExample);
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir los resultados"));
+    std::vector<ScreenCell> cells = screen();
+    EXPECT_EQ(row(cells, 17).substr(1, 76),
+              "\xB3 12 \xB3   238.8   385.4     8.7  632.9\xB3\xB3 24 \xB3     0.0     0.0     0.0    0.0\xB3");
+    EXPECT_EQ(row(cells, 19).substr(1, 76),
+              " Radiaci\xA2n global         Total diario\xB3 15 \xB3  1905.9  3542.2    79.8 5527.9\xB3");
+    EXPECT_EQ(row(cells, 20).substr(2, 16), "  19.90 MJ/m\xFD" "dia");
+    EXPECT_EQ(row(cells, 2).substr(2, 71), "                  RADIACION SOLAR HORARIA EN (W/m\xFD)                    ");
+}
+
+TEST_F(CalculatorEndToEnd, AnotherCalculationStartsFromABlankFormAndNoEndsAfterAKey) {
+    enterValues(workedExample);
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+    key("n");
+    ASSERT_TRUE(waitForText(22, "Desea realizar otros c\xA0lculos"));
+    key("s");
+    ASSERT_TRUE(waitForText(11, "Localidad y pais :  ? "));
+    std::vector<ScreenCell> cells = screen();
+    for (int r = 12; r <= 18; ++r) EXPECT_EQ(row(cells, r).substr(42, 27), std::string(27, ' ')) << r;
+    EXPECT_EQ(row(cells, 25), std::string(80, ' '));
+
+    enterValues({"Sevilla", "37.4", "1", "1", "0", "0", "0.2", "0.6"});
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+    key("n");
+    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    key("n");
+    ASSERT_TRUE(waitForText(25, "Press any key to continue"));
+    cells = screen();
+    EXPECT_EQ(row(cells, 25), "Press any key to continue" + std::string(55, ' '));
+    EXPECT_EQ(cells[24 * 80], canonicalCell('P', 15, 1));
+    int code = -1;
+    EXPECT_FALSE(waitForExit(&program, 300, &code)) << "ended before a key was pressed";
+    key("space");
+    ASSERT_TRUE(waitForExit(&program, 5000, &code));
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(CalculatorEndToEnd, ClosingTheWindowDuringInputEndsWithCodeZero) {
+    type("Madr");
+    ASSERT_TRUE(sendCloseRequest(server, window));
+    int code = -1;
+    ASSERT_TRUE(waitForExit(&program, 5000, &code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(program.stderrPath).find("Press any key"), std::string::npos);
+}
+
+// Printing for real: the report goes to a private scheduler's PDF queue, and the PDF is read
+// back glyph by glyph.
+class CalculatorPrinting : public CalculatorEndToEnd {
+protected:
+    void SetUp() override {
+        if (!queue.start()) GTEST_SKIP() << "no CUPS scheduler could be started: " << queue.failure;
+        useServer(queue.server);  // heliox4 inherits CUPS_SERVER
+        CalculatorEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        CalculatorEndToEnd::TearDown();
+        queue.stop();
+        unsetenv("CUPS_SERVER");
+    }
+    PdfQueue queue;
+};
+
+TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
+    CupsPrinter geometry{};
+    ASSERT_TRUE(openDefaultPrinter(&geometry));
+    closePrinter(&geometry);
+
+    enterValues(workedExample);
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+    key("s");
+    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    EXPECT_EQ(findPdf(queue.pdfDir), "") << "the report was sent before the page was idle";
+    key("n");
+    ASSERT_TRUE(waitForText(25, "Press any key"));
+    key("space");
+    int code = -1;
+    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    EXPECT_EQ(code, 0);
+
+    std::string pdf;
+    ASSERT_TRUE(waitUntil(60000, [&] {
+        pdf = findPdf(queue.pdfDir);
+        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
+    })) << queue.lpstat("-l -W all -o");
+    std::string prefix = queue.dir + "/report";
+    int status = 0;
+    ::run("pdftoppm -gray -singlefile -r " + std::to_string(geometry.dpiX) + " '" + pdf + "' '" + prefix + "' 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    GrayImage image;
+    ASSERT_TRUE(readPgm(prefix + ".pgm", &image));
+    double sx = double(image.width) / geometry.sheetWidth, sy = double(image.height) / geometry.sheetHeight;
+    // Page pixel (x, y) is read at the middle of the device pixels it was stretched over.
+    auto ink = [&](int x, int y) {
+        int dx = int((geometry.areaLeft + (x + 0.5) * geometry.areaWidth / 640.0) * sx);
+        int dy = int((geometry.areaTop + (y + 0.5) * geometry.areaHeight / 960.0) * sy);
+        return image.dark(std::min(dx, image.width - 1), std::min(dy, image.height - 1));
+    };
+    const std::string rule(60, '=');
+    std::vector<std::string> expected = {
+        "",
+        "",
+        "----- Programa HELIOX4 --------------- Versi\xA2n 04/06/95 -----",
+        "",
+        "                 LOCALIDAD Y PAIS : Madrid",
+        "                          LATITUD :  40.00",
+        "           DIA DEL MES A CALCULAR :  21",
+        "                   MES A CALCULAR :   6",
+        "                           ACIMUT :   0.00",
+        "                        PENDIENTE :  30.00",
+        "           REFLECTANCIA DEL SUELO :   0.20",
+        "                        COEF. KT  :   0.50",
+        "",
+        rule,
+        "                  IRRADIACION  EN  W / M\xFD",
+        "     HORA   :  DIRECTA  :   DIFUSA  : REFLEJADA :   TOTAL",
+        rule,
+    };
+    size_t firstHour = expected.size() + 1;
+    for (int h = 5; h <= 19; ++h) expected.push_back("");  // hour lines, checked below
+    expected.push_back(rule);
+    expected.push_back(":    15.00  :  1905.87  :  3542.21  :    79.85  :  5527.93");
+    expected.push_back("    RADIACION GLOBAL DIARIA =   19.901 MJ/m2.dia");
+    expected.push_back(rule);
+    expected.push_back("");
+    for (size_t r = 1; r <= expected.size(); ++r) {
+        std::string got = readRow(ink, int(r));
+        if (r >= firstHour && r < firstHour + 15) {
+            char hour[16];
+            std::snprintf(hour, sizeof hour, ": %8.2f  :", double(r - firstHour + 5));
+            EXPECT_EQ(got.substr(0, 13), hour) << "row " << r;
+        } else
+            EXPECT_EQ(got, expected[r - 1]) << "row " << r;
+    }
+    EXPECT_EQ(readRow(ink, int(firstHour) + 7), ":    12.00  :   238.84  :   385.39  :     8.69  :   632.92");
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The calculator's cycle on the program thread against the real text page, with keys fed to the
+// key queue as the display thread would: the screens' exact cells and colours, and a result that
+// is not a number reaching the error dialog with its line.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calculator/calculator_dialogue.h"
+#include "calculator/calculator_state.h"
+#include "calculator/statements.h"
+#include "console/text_page.h"
+#include "input/key_events.h"
+#include "input/key_queue.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "runtime/rt_string.h"
+#include "runtime/run_errors.h"
+#include "runtime/thread_flags.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Character and attribute of the cell at 1-based row and column of the shown page.
+uint8_t charAt(int row, int column) { return pageRecord(shownPage)->cells[((row - 1) * 80 + column - 1) * 2]; }
+uint8_t attrAt(int row, int column) { return pageRecord(shownPage)->cells[((row - 1) * 80 + column - 1) * 2 + 1]; }
+
+std::string rowText(int row, int column, int length) {
+    std::string s;
+    for (int c = column; c < column + length; ++c) s += static_cast<char>(charAt(row, c));
+    return s;
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+void typeKeys(const std::string& keys) {
+    for (unsigned char c : keys) {
+        while (keyQueueCount() >= 14) std::this_thread::sleep_for(2ms);
+        keyDown(c);
+        keyUp(c);
+    }
+}
+
+constexpr uint8_t whiteOnBlue = 0x1F, labelColours = 0x2F, barColours = 0x78;
+
+class CalculatorCycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetThreadFlags();
+        pendingError = 0;
+        initPageTable();
+        initStringStore();
+        setTextMode(80, 25, 16);
+        resetKeyboard();
+    }
+};
+
+TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
+    std::thread([] {
+        setExtendedPrecision();
+        runCalculator();
+    }).detach();
+    ASSERT_TRUE(waitFor([] { return rowText(11, 43, 2) == "? "; }));
+
+    // Title frame: the version label in white on green (background 10 is stored as 2), the
+    // empty question bar in grey, the frame and its shadow in white on blue.
+    EXPECT_EQ(rowText(2, 59, 16), " HELIOX4 2.1/95 ");
+    for (int c = 59; c <= 74; ++c) EXPECT_EQ(attrAt(2, c), labelColours) << c;
+    EXPECT_EQ(charAt(2, 5), 218);
+    EXPECT_EQ(charAt(2, 76), 191);
+    EXPECT_EQ(rowText(3, 76, 3), "\xB3\xB1\xB1");
+    EXPECT_EQ(rowText(23, 7, 72), std::string(72, '\xB1'));
+    for (int c = 18; c <= 63; ++c) EXPECT_EQ(attrAt(22, c), barColours) << c;
+    EXPECT_EQ(attrAt(22, 17), whiteOnBlue);
+    EXPECT_EQ(attrAt(22, 64), whiteOnBlue);
+    EXPECT_EQ(rowText(7, 6, 70), std::string(70, '\xC4'));
+    EXPECT_EQ(rowText(13, 6, 35), "           D\xA1" "a del mes a calcular :");
+
+    typeKeys("Madrid\r40\r21\r6\r0\r30\r0.2\r0.5\r");
+    ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == " Los valores introducidos son correctos (S/N) "; }));
+    EXPECT_EQ(rowText(11, 43, 8), "? Madrid");
+    EXPECT_EQ(calculator.clearnessIndex, 0.5f);
+
+    // Keys that are not an answer leave the question; S gives the result screen.
+    typeKeys("y\x1bx");
+    keyDown(keyLeft);
+    keyUp(keyLeft);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(rowText(22, 18, 46), " Los valores introducidos son correctos (S/N) ");
+    typeKeys("S");
+    ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == "      Desea imprimir los resultados     (S/N) "; }));
+    EXPECT_EQ(rowText(17, 2, 76),
+              "\xB3 12 \xB3   238.8   385.4     8.7  632.9\xB3\xB3 24 \xB3     0.0     0.0     0.0    0.0\xB3");
+    EXPECT_EQ(rowText(19, 41, 3), " 15");
+    EXPECT_EQ(rowText(20, 3, 16), "  19.90 MJ/m\xFD" "dia");
+    for (int c = 1; c <= 80; ++c) EXPECT_EQ(attrAt(17, c), whiteOnBlue) << c;
+
+    typeKeys("n");
+    ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == "      Desea realizar otros c\xA0lculos     (S/N) "; }));
+    typeKeys("s");
+    ASSERT_TRUE(waitFor([] { return rowText(11, 43, 2) == "? "; }));
+    // A new cycle: blue screen, fields blank, every result cleared.
+    for (int r = 12; r <= 18; ++r) EXPECT_EQ(rowText(r, 43, 27), std::string(27, ' ')) << r;
+    EXPECT_EQ(calculator.sumTotal, 0.0f);
+    EXPECT_EQ(calculator.totalRad[12], 0.0f);
+    EXPECT_EQ(calculator.latitude, 0.0f);
+    EXPECT_EQ(calculator.place->length, 0);
+
+    // Going down: the program thread parks at its next statement check.
+    exitAcknowledged = 1;
+    pendingEvent = 1;
+    typeKeys("x\r");
+    EXPECT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
+}
+
+struct ShownBox {
+    std::string title, text;
+};
+std::vector<ShownBox> boxes;
+
+TEST_F(CalculatorCycle, AResultThatIsNotANumberReportsItsLineAndTheProgramGoesOn) {
+    boxes.clear();
+    setMessageBoxHandler([](unsigned long, const char* text, const char* title, uint32_t) {
+        boxes.push_back({title, text});
+        return int(answerYes);
+    });
+    resetCalculatorState();
+    for (int h = 1; h <= 24; ++h) calculator.hourNumber[h] = float(h);
+    calculator.directRad[3] = std::nanf("");
+    calculator.sumDirect = 12.25f;
+    routineTempLevel = temporaryLevel();
+    showResultTable();
+    setMessageBoxHandler(nullptr);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Unhandled Error #5");
+    EXPECT_EQ(boxes[0].text, "Line: 100 (in main module)\nIllegal function call\nContinue?");
+    EXPECT_EQ(pendingError.load(), 0u);
+    // The failing value prints nothing; every later statement ran.
+    EXPECT_EQ(rowText(8, 9, 7), "       ");
+    EXPECT_EQ(rowText(8, 18, 6), "   0.0");
+    EXPECT_EQ(rowText(19, 48, 6), "  12.3");
+    EXPECT_EQ(temporaryLevel(), routineTempLevel);
+}
+
+}  // namespace

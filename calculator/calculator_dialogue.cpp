@@ -67,6 +67,42 @@ void makeVariables() {
     c.keyAnswer = newString(0, false);
 }
 
+// A framed screen: the top edge at (top, left), `sides` rows of edge, blank and shadow, the
+// bottom edge, the shadow row, and the version label over the top edge. Both frames are drawn
+// by the same statements, so their line numbers run in step from firstLine.
+struct FrameShape {
+    int32_t top, left, inner, sides, shadowColumn, shadowLength, firstLine;
+};
+constexpr FrameShape titleFrame{2, 5, 70, 19, 7, 72, 165};
+constexpr FrameShape resultFrame{1, 1, 76, 20, 3, 78, 177};
+
+void drawFrame(const FrameShape& f) {
+    clearPage(0, 0, 0);
+    endStatement(f.firstLine);
+    cursorTo(f.top, f.left);
+    printLine(edge(218, f.inner, 191, false));
+    endStatement(f.firstLine + 1);
+    for (int i = 0; i < f.sides; ++i) {
+        endStatement(f.firstLine + 2);
+        cursorToColumn(f.left);
+        printOpen(concatStrings(chr(vertical), repeatChar(f.inner, ' ')));
+        endStatement(f.firstLine + 3);
+        printLine(concatStrings(chr(vertical), repeatChar(2, shade)));
+        endStatement(f.firstLine + 4);
+    }
+    cursorToColumn(f.left);
+    printLine(edge(192, f.inner, 217, true));
+    endStatement(f.firstLine + 6);
+    cursorToColumn(f.shadowColumn);
+    printLine(repeatChar(f.shadowLength, shade));
+    endStatement(f.firstLine + 7);
+    colors(15, 10);
+    cursorTo(f.top, 59);
+    printLine(literal(versionLabel));
+    colors(15, 1);
+    endStatement(f.firstLine + 8);
+}
+
 }  // namespace
 
 bool readYesNo(int keyLine, int noLine, int yesLine) {
@@ -85,32 +121,7 @@ bool readYesNo(int keyLine, int noLine, int yesLine) {
     }
 }
 
-void drawTitleFrame() {
-    clearPage(0, 0, 0);
-    endStatement(165);
-    cursorTo(2, 5);
-    printLine(edge(218, 70, 191, false));
-    endStatement(166);
-    for (int i = 0; i < 19; ++i) {
-        endStatement(167);
-        cursorToColumn(5);
-        printOpen(concatStrings(chr(vertical), repeatChar(70, ' ')));
-        endStatement(168);
-        printLine(concatStrings(chr(vertical), repeatChar(2, shade)));
-        endStatement(169);
-    }
-    cursorToColumn(5);
-    printLine(edge(192, 70, 217, true));
-    endStatement(171);
-    cursorToColumn(7);
-    printLine(repeatChar(72, shade));
-    endStatement(172);
-    colors(15, 10);
-    cursorTo(2, 59);
-    printLine(literal(versionLabel));
-    colors(15, 1);
-    endStatement(173);
-}
+void drawTitleFrame() { drawFrame(titleFrame); }
 
 void runInputForm() {
     CalculatorState& c = calculator;
@@ -155,32 +166,7 @@ void runInputForm() {
     endStatement(57);
 }
 
-void drawResultFrame() {
-    clearPage(0, 0, 0);
-    endStatement(177);
-    cursorTo(1, 1);
-    printLine(edge(218, 76, 191, false));
-    endStatement(178);
-    for (int i = 0; i < 20; ++i) {
-        endStatement(179);
-        cursorToColumn(1);
-        printOpen(concatStrings(chr(vertical), repeatChar(76, ' ')));
-        endStatement(180);
-        printLine(concatStrings(chr(vertical), repeatChar(2, shade)));
-        endStatement(181);
-    }
-    cursorToColumn(1);
-    printLine(edge(192, 76, 217, true));
-    endStatement(183);
-    cursorToColumn(3);
-    printLine(repeatChar(78, shade));
-    endStatement(184);
-    colors(15, 10);
-    cursorTo(1, 59);
-    printLine(literal(versionLabel));
-    colors(15, 1);
-    endStatement(185);
-}
+void drawResultFrame() { drawFrame(resultFrame); }
 
 void askPrint() {
     showQuestion(literal(questionPrint), 190);

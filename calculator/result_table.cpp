@@ -16,6 +16,20 @@ void cell(int32_t row, int32_t column, float value, RtString* picture, int32_t l
     endStatement(line);
 }
 
+// The five cells of a table row: hour, direct, diffuse, reflected and total. The left half
+// gives the direct value one more place, so the columns fall under their headings.
+struct TableHalf {
+    int32_t columns[5];
+    const char* pictures[5];
+};
+constexpr TableHalf leftHalf{{3, 9, 18, 26, 33}, {" ##", " ####.#", "####.#", "####.#", "####.#"}};
+constexpr TableHalf rightHalf{{41, 48, 56, 64, 71}, {" ##", "####.#", "####.#", "####.#", "####.#"}};
+
+void tableCells(int32_t row, const TableHalf& half, const float values[5], int32_t firstLine) {
+    for (int i = 0; i < 5; ++i)
+        cell(row, half.columns[i], values[i], stringFromTerminated(half.pictures[i]), firstLine + i);
+}
+
 // Number of hours with a positive total: the report's hour lines.
 float sunlitHours(const CalculatorState& c) {
     float count = 0;
@@ -40,24 +54,16 @@ void showResultTable() {
     cursorTo(5, 2);
     printLine(literal(tableRule));
     endStatement(96);
-    for (int h = 1; h <= 12; ++h) {
-        int32_t row = h + 5;
-        cursorTo(row, 2);
-        printLine(literal(tableEmptyRow));
-        endStatement(98);
-        cell(row, 3, c.hourNumber[h], literal(" ##"), 99);
-        cell(row, 9, c.directRad[h], literal(" ####.#"), 100);
-        cell(row, 18, c.diffuseRad[h], literal("####.#"), 101);
-        cell(row, 26, c.reflectedRad[h], literal("####.#"), 102);
-        cell(row, 33, c.totalRad[h], literal("####.#"), 103);
-    }
-    for (int h = 13; h <= 24; ++h) {
-        int32_t row = h - 7;
-        cell(row, 41, c.hourNumber[h], literal(" ##"), 106);
-        cell(row, 48, c.directRad[h], literal("####.#"), 107);
-        cell(row, 56, c.diffuseRad[h], literal("####.#"), 108);
-        cell(row, 64, c.reflectedRad[h], literal("####.#"), 109);
-        cell(row, 71, c.totalRad[h], literal("####.#"), 110);
+    for (int h = 1; h <= 24; ++h) {
+        bool left = h <= 12;
+        int32_t row = left ? h + 5 : h - 7;
+        if (left) {
+            cursorTo(row, 2);
+            printLine(literal(tableEmptyRow));
+            endStatement(98);
+        }
+        float values[5] = {c.hourNumber[h], c.directRad[h], c.diffuseRad[h], c.reflectedRad[h], c.totalRad[h]};
+        tableCells(row, left ? leftHalf : rightHalf, values, left ? 99 : 106);
     }
     cursorTo(18, 2);
     printLine(literal(tableBottom));
@@ -69,11 +75,8 @@ void showResultTable() {
     printLine(literal(tableTotalsBottom));
     endStatement(114);
     // The hour cell of the totals row shows the count of sunlit hours, as the report does.
-    cell(19, 41, sunlitHours(c), literal(" ##"), 116);
-    cell(19, 48, c.sumDirect, literal("####.#"), 117);
-    cell(19, 56, c.sumDiffuse, literal("####.#"), 118);
-    cell(19, 64, c.sumReflected, literal("####.#"), 119);
-    cell(19, 71, c.sumTotal, literal("####.#"), 120);
+    float sums[5] = {sunlitHours(c), c.sumDirect, c.sumDiffuse, c.sumReflected, c.sumTotal};
+    tableCells(19, rightHalf, sums, 116);
     cursorTo(20, 3);
     float mj = c.dailyMJ;
     printPicture(literal("####.##"), &mj, 1, false, false);

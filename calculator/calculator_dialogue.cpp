@@ -1,5 +1,8 @@
 #include "calculator/calculator_dialogue.h"
 
+#include <chrono>
+#include <thread>
+
 #include "calculator/calculator_state.h"
 #include "calculator/calculator_texts.h"
 #include "calculator/radiation_model.h"
@@ -18,6 +21,7 @@ constexpr uint32_t colorsGiven = 3;
 constexpr uint32_t rowAndColumn = 3;
 constexpr uint32_t columnOnly = 2;
 constexpr uint8_t ruleChar = 196, vertical = 179, shade = 177;
+constexpr std::chrono::milliseconds idleKeyPoll{10};
 
 void colors(uint32_t fore, uint32_t back) { setColors(fore, back, 0, colorsGiven); }
 void cursorTo(int32_t row, int32_t column) { moveCursor(row, column, 0, 0, 0, rowAndColumn); }
@@ -109,6 +113,8 @@ bool readYesNo(int keyLine, int noLine, int yesLine) {
     CalculatorState& c = calculator;
     for (;;) {
         assignString(c.keyAnswer, pollKey());
+        // With no key waiting, rest 10 ms (as line input does) instead of spinning on a core.
+        if (c.keyAnswer->length == 0) std::this_thread::sleep_for(idleKeyPoll);
         endStatement(keyLine);
         bool no = releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("N")) |
                                                            stringsEqual(c.keyAnswer, literal("n")));

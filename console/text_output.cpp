@@ -1,5 +1,6 @@
 // Text output at the cursor of the target page: control codes, the held line break after the
 // last column, wrapping, scrolling of the print window, and the printer's column and page rules.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -52,7 +53,11 @@ void scrollWindow(TextPage* p) {
     if (bottom > top)
         moveUnits(p->cells + (top - 1) * rowUnits * unit, p->cells + top * rowUnits * unit,
                   uint32_t(bottom - top) * rowUnits, unit);
-    fillUnits(p->cells, uint32_t(bottom - 1) * rowUnits, rowUnits, unit, p->backColor & p->valueMask);
+    // A page lower than one glyph still has a one-row window: blank only the pixels it has.
+    const uint32_t pageUnits = uint32_t(p->width) * p->height;
+    const uint32_t first = uint32_t(bottom - 1) * rowUnits;
+    if (first < pageUnits)
+        fillUnits(p->cells, first, std::min(rowUnits, pageUnits - first), unit, p->backColor & p->valueMask);
 }
 
 // The column the next character lands in lies beyond the page's last one.
@@ -149,11 +154,15 @@ void printTextNow(TextPage* p, const RtString* text, bool endLine) {
                 continue;
             case codeTab: {
                 // Spaces up to the next column 8k + 1; each goes through the printable path.
+                // A line of fewer than 8 columns has no such column: there the tab ends with
+                // the line instead of spinning for ever.
+                const bool noTabStop =
+                    pageColumns(p) < tabWidth || (printerActive && printerWidth < tabWidth);
                 int before;
                 do {
                     before = p->cursorColumn;
                     lastWasBreak = printCharacter(p, ' ', lastByte, endLine);
-                } while (before % tabWidth != 0 && p->pendingWrap == 0);
+                } while (before % tabWidth != 0 && p->pendingWrap == 0 && !(noTabStop && lastWasBreak));
                 continue;
             }
             case codeBell: std::this_thread::sleep_for(bellPause); continue;

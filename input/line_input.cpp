@@ -16,7 +16,7 @@ void* inputTargets[inputSlotCapacity + 1];
 
 namespace {
 
-constexpr int keyWaitMs = 10;
+int keyWaitMs = 10;
 
 // Critical errors for a page copy that cannot be made.
 enum : int32_t { snapshotCopyFailed = 516, redrawCopyFailed = 517 };
@@ -145,6 +145,8 @@ KeyWait waitForKey(LineInputCall& call, uint8_t* key) {
 }
 
 }  // namespace
+
+void setLineInputKeyWait(int ms) { keyWaitMs = ms < 0 ? 10 : ms; }
 
 bool checkTypedLine(const uint8_t* line, int32_t length, int32_t count, bool wholeLine) {
     uint8_t field[maxLineLength + 1];

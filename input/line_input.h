@@ -21,6 +21,9 @@ enum : int32_t { maxLineLength = 255 };
 // error 5.
 void lineInput(int32_t count, bool newlineAfter);
 
+// Tests and fuzzing: the pause before each key poll in milliseconds (10; negative puts 10 back).
+void setLineInputKeyWait(int ms);
+
 // The check of a typed line: splits it into fields (commas, quotes; whole-line mode takes them
 // as ordinary characters), then checks and stores the last field by its slot's type word.
 // False: the line is refused.

@@ -9,6 +9,14 @@ constexpr size_t firstBlockBytes = 1048576;
 char* block = nullptr;
 size_t blockSize = 0;
 size_t used = 0;
+// Every block taken, so the arena itself holds the older ones: their variables stay reachable
+// (and leak checkers see them as held, not lost). Sizes at least double, so 64 are never used up.
+char* volatile blocks[64];  // volatile: stores the program never reads back must stay
+int blockCount = 0;
+
+void keep(char* b) {
+    if (blockCount < 64) blocks[blockCount++] = b;
+}
 }  // namespace
 
 void* arenaAllocate(size_t bytes) {
@@ -17,6 +25,7 @@ void* arenaAllocate(size_t bytes) {
         block = static_cast<char*>(std::calloc(firstBlockBytes, 1));
         if (!block) raiseError(504);
         blockSize = firstBlockBytes;
+        keep(block);
     }
     if (used + request >= blockSize) {
         size_t size = blockSize * 2 + request;
@@ -24,6 +33,7 @@ void* arenaAllocate(size_t bytes) {
         char* fresh = static_cast<char*>(std::calloc(size, 1));
         if (!fresh) raiseError(504);
         block = fresh;  // the old block is kept: its variables stay where they are
+        keep(block);
         blockSize = size;
         used = 0;
     }

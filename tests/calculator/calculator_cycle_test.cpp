@@ -3,7 +3,9 @@
 // is not a number reaching the error dialog with its line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -26,9 +28,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Character and attribute of the cell at 1-based row and column of the shown page.
-uint8_t charAt(int row, int column) { return pageRecord(shownPage)->cells[((row - 1) * 80 + column - 1) * 2]; }
-uint8_t attrAt(int row, int column) { return pageRecord(shownPage)->cells[((row - 1) * 80 + column - 1) * 2 + 1]; }
+// Character and attribute of the cell at 1-based row and column of the shown page, read with
+// the relaxed loads the composer uses: the program thread may be writing the page meanwhile.
+std::array<uint8_t, 2> cellAt(int row, int column) {
+    uint16_t unit = loadCell(pageRecord(pageLoad(shownPage))->cells, uint32_t((row - 1) * 80 + column - 1));
+    std::array<uint8_t, 2> bytes;
+    std::memcpy(bytes.data(), &unit, 2);  // character byte first in memory, then attribute
+    return bytes;
+}
+uint8_t charAt(int row, int column) { return cellAt(row, column)[0]; }
+uint8_t attrAt(int row, int column) { return cellAt(row, column)[1]; }
 
 std::string rowText(int row, int column, int length) {
     std::string s;
@@ -88,7 +97,11 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     EXPECT_EQ(rowText(13, 6, 35), "           D\xA1" "a del mes a calcular :");
 
     typeKeys("Madrid\r40\r21\r6\r0\r30\r0.2\r0.5\r");
-    ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == " Los valores introducidos son correctos (S/N) "; }));
+    // The queue seen empty (an acquire of the head the program thread released after taking
+    // the last Enter) makes the values it stored before visible here.
+    ASSERT_TRUE(waitFor([] {
+        return keyQueueCount() == 0 && rowText(22, 18, 46) == " Los valores introducidos son correctos (S/N) ";
+    }));
     EXPECT_EQ(rowText(11, 43, 8), "? Madrid");
     EXPECT_EQ(calculator.clearnessIndex, 0.5f);
 
@@ -112,16 +125,17 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     ASSERT_TRUE(waitFor([] { return rowText(11, 43, 2) == "? "; }));
     // A new cycle: blue screen, fields blank, every result cleared.
     for (int r = 12; r <= 18; ++r) EXPECT_EQ(rowText(r, 43, 27), std::string(27, ' ')) << r;
-    EXPECT_EQ(calculator.sumTotal, 0.0f);
-    EXPECT_EQ(calculator.totalRad[12], 0.0f);
-    EXPECT_EQ(calculator.latitude, 0.0f);
-    EXPECT_EQ(calculator.place->length, 0);
 
     // Going down: the program thread parks at its next statement check.
     exitAcknowledged = 1;
     pendingEvent = 1;
     typeKeys("x\r");
-    EXPECT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
+    ASSERT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
+    // Read only now that the parked thread's release of threadsStopped orders its writes first.
+    EXPECT_EQ(calculator.sumTotal, 0.0f);
+    EXPECT_EQ(calculator.totalRad[12], 0.0f);
+    EXPECT_EQ(calculator.latitude, 0.0f);
+    EXPECT_EQ(calculator.place->length, 0);
 }
 
 struct ShownBox {

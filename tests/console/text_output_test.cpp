@@ -172,4 +172,33 @@ TEST_F(ConsoleTest, LongOutputKeepsTheLastLinesOnTheWindowRows) {
     EXPECT_EQ(target()->cursorRow, 24);
 }
 
+// A pixel page lower than one glyph has no text row, yet its one-row window scrolls at every
+// line end: only the page's own pixels are blanked (AddressSanitizer watches the rest).
+TEST_F(ConsoleTest, LineEndsOnAPixelPageLowerThanOneGlyphStayInsideIt) {
+    const int32_t index = newPixelPage(100, 8, 16);
+    ASSERT_GT(index, 0);
+    targetPage = index;
+    pageRecord(index)->backColor = 9;
+    for (int i = 0; i < 3; ++i) print("AB", true);
+    const TextPage* p = pageRecord(index);
+    EXPECT_EQ(p->cursorRow, 1);
+    EXPECT_EQ(p->cursorColumn, 1);
+    for (int i = 0; i < 100 * 8; ++i) ASSERT_EQ(p->cells[i], 9) << i;  // scrolled out and blanked
+    EXPECT_EQ(pendingError.load(), 0u);
+    freePage(index);
+}
+
+// A tab on a line of fewer than 8 columns (a narrow pixel page, a narrow printer width) has no
+// column 8k + 1 to reach: it fills the line and ends with it instead of spinning for ever.
+TEST_F(ConsoleTest, ATabOnALineOfFewerThanEightColumnsEndsWithTheLine) {
+    const int32_t index = newPixelPage(5 * 8, 4 * 16, 16);  // 5 columns, 4 rows
+    ASSERT_GT(index, 0);
+    targetPage = index;
+    print("ab\tc", false);
+    const TextPage* p = pageRecord(index);
+    EXPECT_EQ(p->cursorRow, 2);
+    EXPECT_EQ(p->cursorColumn, 2);  // "c" at column 1 of the next line
+    freePage(index);
+}
+
 }  // namespace

@@ -421,9 +421,13 @@ TEST_F(LineInput, DisplayHeldOnDuringInputThenOneFrame) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // Records whether the display was ever on while the line was being typed. (Sampling once,
+    // when the first key shows in the queue, could come before lineInput's entry had run.)
     std::thread watcher([&] {
-        while (keyQueueCount() == 0 && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        seenDuringInput = autoDisplay.load();
+        seenDuringInput = 0;
+        while (!stop)
+            if (autoDisplay.load() == 1) seenDuringInput = 1;
+            else std::this_thread::yield();
     });
     typeLine(1, strokes("7\r"));
     EXPECT_EQ(autoDisplay.load(), 0);

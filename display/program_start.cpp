@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/x11_message_box.h"
 #include "printer/printer_page.h"
+#include "runtime/end_signals.h"
 #include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
 #include "runtime/runtime_clock.h"
@@ -50,6 +51,7 @@ void startProgram(int argc, char** argv, void (*program)()) {
 
     initPrinter();
     setServicePassHooks({idlePrinterFlush, composeFrame, syncLockKeys, finalPrinterFlush});
+    installEndSignals();
     startWorkerThreads(program);
     openWindow(argc, argv);
 }

@@ -34,7 +34,8 @@ ensure_packages() {
   fi
 }
 
-# build_tree DIR TYPE [cmake options...]: configures once, then builds quietly.
+# build_tree DIR TYPE [cmake options...]: configures once, then builds quietly (only the target
+# HELIOX_BUILD_TARGET when it is set).
 build_tree() {
   local dir=$1 type=$2
   shift 2
@@ -42,5 +43,5 @@ build_tree() {
     cmake -S "$HELIOX_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@" >"$dir.configure.log" 2>&1 \
       || { cat "$dir.configure.log" >&2; return 1; }
   fi
-  cmake --build "$dir" -j"$(nproc)" >"$dir.build.log" 2>&1 || { grep -E 'error|Error' -A3 "$dir.build.log" | head -60 >&2; return 1; }
+  cmake --build "$dir" -j"$(nproc)" ${HELIOX_BUILD_TARGET:+--target "$HELIOX_BUILD_TARGET"} >"$dir.build.log" 2>&1 || { grep -E 'error|Error' -A3 "$dir.build.log" | head -60 >&2; return 1; }
 }

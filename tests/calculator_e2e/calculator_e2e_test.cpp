@@ -1,7 +1,13 @@
 // The calculator end to end: the real heliox4 in a real window under Xvfb, typed at with
 // xdotool, its screens read back from screenshots cell by cell.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,14 @@ protected:
     }
 
     std::string run(const std::string& command) { return runOnDisplay(server, command); }
+    // After the program has ended: a new one on the same server, at its form.
+    void startProgramAgain() {
+        program = launchProgram(server, HELIOX4_PROGRAM, {});
+        window = waitForWindow(server, "Untitled", startTimeoutMs);
+        ASSERT_NE(window, 0u) << readFile(program.stderrPath);
+        run("xdotool windowmove --sync " + std::to_string(window) + " 0 0");
+        ASSERT_TRUE(waitForText(11, "Localidad y pais :  ?")) << row(screen(), 11);
+    }
 
     std::vector<ScreenCell> screen() {
         Image image;
@@ -236,6 +250,141 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
             EXPECT_EQ(got, expected[r - 1]) << "row " << r;
     }
     EXPECT_EQ(readRow(ink, int(firstHour) + 7), ":    12.00  :   238.84  :   385.39  :     8.69  :   632.92");
+}
+
+// The end of the desktop session (SIGTERM), Ctrl+C in the terminal (SIGINT) and the terminal
+// going away (SIGHUP) end the program as the close button does: exit code 0.
+TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithCodeZero) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        if (program.pid <= 0) {
+            ASSERT_NO_FATAL_FAILURE(startProgramAgain());
+        }
+        type("Madr");
+        ASSERT_EQ(kill(program.pid, signalNumber), 0);
+        int code = -1;
+        ASSERT_TRUE(waitForExit(&program, 5000, &code));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(readFile(program.stderrPath), "");
+    }
+}
+
+// Printing for real, then the session ends before the idle flush: the exit sequence sends the
+// report, and the process ends with code 0.
+TEST_F(CalculatorPrinting, SigtermBeforeTheIdleFlushStillSendsTheReport) {
+    enterValues(workedExample);
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+    key("s");
+    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    auto printed = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+    int code = -1;
+    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(seconds, 10.0) << "the idle flush, not the exit sequence, may have sent the report";
+    std::string pdf;
+    EXPECT_TRUE(waitUntil(60000, [&] {
+        pdf = findPdf(queue.pdfDir);
+        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
+    })) << queue.lpstat("-l -W all -o");
+    EXPECT_EQ(queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-2"), std::string::npos)
+        << "the report went out twice";
+}
+
+// The window closed while the idle flush is sending the report: the send is finished, nothing is
+// sent twice, and the process ends with code 0.
+TEST_F(CalculatorPrinting, ClosingTheWindowWhileThePageIsSentEndsWithThePageSent) {
+    enterValues(workedExample);
+    key("s");
+    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+    key("s");
+    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    // The idle flush starts 10 s after the print; close as soon as its job exists.
+    bool jobSeen = waitUntil(20000, [&] { return queue.lpstat("-W all -o " + queue.queue).find(queue.queue + "-") != std::string::npos; });
+    bool stillSending = queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") == std::string::npos;
+    ASSERT_TRUE(sendCloseRequest(server, window));
+    std::printf("job seen: %d, not completed yet when closed: %d\n", jobSeen, stillSending);
+    int code = -1;
+    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    EXPECT_EQ(code, 0);
+    std::string pdf;
+    EXPECT_TRUE(waitUntil(60000, [&] {
+        pdf = findPdf(queue.pdfDir);
+        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
+    })) << queue.lpstat("-l -W all -o");
+    EXPECT_EQ(queue.lpstat("-W all -o " + queue.queue).find(queue.queue + "-2"), std::string::npos)
+        << "the report went out twice";
+}
+
+// A scheduler that takes the connection and never answers holds the exit sequence's final send
+// for about two seconds; a second signal ends the process at once, still with code 0.
+class CalculatorHungPrinter : public CalculatorEndToEnd {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/heliox-hung-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/cups.sock", dir.c_str());
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 16), 0);
+        useServer(address.sun_path);
+        CalculatorEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        CalculatorEndToEnd::TearDown();
+        if (listener >= 0) close(listener);
+        ::run("rm -rf '" + dir + "'");
+        unsetenv("CUPS_SERVER");
+    }
+    // Prints the report and leaves the program at the question for another calculation.
+    void printReport() {
+        enterValues(workedExample);
+        key("s");
+        ASSERT_TRUE(waitForText(22, "Desea imprimir"));
+        key("s");
+        ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    }
+    std::string dir;
+    int listener = -1;
+};
+
+TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
+    struct Case {
+        int first, second;  // second 0: one signal only
+    };
+    const Case cases[] = {{SIGTERM, 0}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        if (program.pid <= 0) {
+            ASSERT_NO_FATAL_FAILURE(startProgramAgain());
+        }
+        printReport();
+        using Clock = std::chrono::steady_clock;
+        auto start = Clock::now();
+        ASSERT_EQ(kill(program.pid, c.first), 0);
+        int code = -1;
+        // The exit sequence is held by the final send to the hung scheduler.
+        EXPECT_FALSE(waitForExit(&program, 500, &code)) << "ended before its final send";
+        if (c.second) {
+            auto second = Clock::now();
+            ASSERT_EQ(kill(program.pid, c.second), 0);
+            ASSERT_TRUE(waitForExit(&program, 5000, &code));
+            double seconds = std::chrono::duration<double>(Clock::now() - second).count();
+            std::printf("second signal: ended after %.3f s\n", seconds);
+            EXPECT_LT(seconds, 0.3);
+        } else {
+            ASSERT_TRUE(waitForExit(&program, 10000, &code));
+            double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            std::printf("one signal, hung scheduler: ended after %.3f s\n", seconds);
+            EXPECT_LT(seconds, 4.0);
+        }
+        EXPECT_EQ(code, 0);
+    }
 }
 
 }  // namespace

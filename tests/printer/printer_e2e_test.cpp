@@ -202,4 +202,74 @@ TEST_F(PrinterEndToEnd, HungSchedulerHoldsASendForAboutTwoSeconds) {
     EXPECT_EQ(printerPageUsed, 0);
 }
 
+// Faults of a scheduler that is there: a queue that refuses jobs, a stopped queue, a scheduler
+// stopped between two prints or in the middle of a send. Each send costs at most about three
+// seconds and prints no word; the page is taken as printed and the program goes on printing.
+PdfQueue* queueToStop = nullptr;
+bool writeRowThenStop(CupsPrinter* printer, const uint32_t* pixels) {
+    if (queueToStop && printer->rowsWritten == 100) {
+        run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop ") + queueToStop->dir + " 2>&1");
+        queueToStop = nullptr;
+    }
+    return writePrinterRow(printer, pixels);
+}
+const PrinterBackend stoppingBackend = {openDefaultPrinter, startPrinterJob, startPrinterPage, writeRowThenStop,
+                                        endPrinterPage,     cancelPrinterJob, closePrinter};
+
+TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramGoesOn) {
+    struct Fault {
+        const char* name;
+        void (*make)(PdfQueue& queue);
+    };
+    const Fault faults[] = {
+        {"queue rejecting jobs", [](PdfQueue& q) { run("CUPS_SERVER='" + q.server + "' cupsreject " + q.queue + " 2>&1"); }},
+        {"queue disabled", [](PdfQueue& q) { run("CUPS_SERVER='" + q.server + "' cupsdisable " + q.queue + " 2>&1"); }},
+        {"scheduler stopped", [](PdfQueue& q) { run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop ") + q.dir + " 2>&1"); }},
+        {"scheduler stopped during a send", [](PdfQueue& q) {
+             queueToStop = &q;
+             setPrinterBackend(&stoppingBackend);
+         }},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        SetUp();
+        startQueueOrSkip();
+        if (IsSkipped()) return;
+        // A first page goes out normally.
+        print("Before the fault", false);
+        print("\f", false);
+        fault.make(queue);
+        // Three sends after the fault: a full page (the 60th line end), a form feed, and one
+        // more page later on. None says a word, each is over within about three seconds.
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        double sends[3] = {};
+        for (int n = 1; n <= 59; ++n) print("Line " + std::to_string(n), true);
+        auto start = Clock::now();
+        print("Line 60", true);
+        sends[0] = std::chrono::duration<double>(Clock::now() - start).count();
+        print("Line 61", true);
+        start = Clock::now();
+        print("\f", false);
+        sends[1] = std::chrono::duration<double>(Clock::now() - start).count();
+        print("After the fault", false);
+        start = Clock::now();
+        print("\f", false);
+        sends[2] = std::chrono::duration<double>(Clock::now() - start).count();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::printf("%s: sends of %.2f s, %.2f s, %.2f s\n", fault.name, sends[0], sends[1], sends[2]);
+        for (double seconds : sends) EXPECT_LT(seconds, 3.5);
+        EXPECT_EQ(pendingError.load(), 0u);
+        EXPECT_EQ(printerPageUsed, 0);
+        print("Still printing", false);
+        EXPECT_EQ(printerPageUsed, 1);
+        setPrinterBackend(nullptr);
+        queueToStop = nullptr;
+        queue.stop();
+        unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+}
+
 }  // namespace

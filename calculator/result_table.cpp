@@ -30,6 +30,13 @@ void tableCells(int32_t row, const TableHalf& half, const float values[5], int32
         cell(row, half.columns[i], values[i], stringFromTerminated(half.pictures[i]), firstLine + i);
 }
 
+// One line of the table's frame: text at (row, column), then a line end.
+void textAt(int32_t row, int32_t column, RtString* text, int32_t line) {
+    cursorTo(row, column);
+    printLine(text);
+    endStatement(line);
+}
+
 // Number of hours with a positive total: the report's hour lines.
 float sunlitHours(const CalculatorState& c) {
     float count = 0;
@@ -42,38 +49,20 @@ float sunlitHours(const CalculatorState& c) {
 
 void showResultTable() {
     const CalculatorState& c = calculator;
-    cursorTo(2, 3);
-    printLine(literal(tableTitle));
-    endStatement(93);
-    cursorTo(3, 2);
-    printLine(literal(tableTop));
-    endStatement(94);
-    cursorTo(4, 2);
-    printLine(literal(tableHeading));
-    endStatement(95);
-    cursorTo(5, 2);
-    printLine(literal(tableRule));
-    endStatement(96);
+    textAt(2, 3, literal(tableTitle), 93);
+    textAt(3, 2, literal(tableTop), 94);
+    textAt(4, 2, literal(tableHeading), 95);
+    textAt(5, 2, literal(tableRule), 96);
     for (int h = 1; h <= 24; ++h) {
         bool left = h <= 12;
         int32_t row = left ? h + 5 : h - 7;
-        if (left) {
-            cursorTo(row, 2);
-            printLine(literal(tableEmptyRow));
-            endStatement(98);
-        }
+        if (left) textAt(row, 2, literal(tableEmptyRow), 98);
         float values[5] = {c.hourNumber[h], c.directRad[h], c.diffuseRad[h], c.reflectedRad[h], c.totalRad[h]};
         tableCells(row, left ? leftHalf : rightHalf, values, left ? 99 : 106);
     }
-    cursorTo(18, 2);
-    printLine(literal(tableBottom));
-    endStatement(112);
-    cursorTo(19, 2);
-    printLine(literal(tableTotalsRow));
-    endStatement(113);
-    cursorTo(20, 2);
-    printLine(literal(tableTotalsBottom));
-    endStatement(114);
+    textAt(18, 2, literal(tableBottom), 112);
+    textAt(19, 2, literal(tableTotalsRow), 113);
+    textAt(20, 2, literal(tableTotalsBottom), 114);
     // The hour cell of the totals row shows the count of sunlit hours, as the report does.
     float sums[5] = {sunlitHours(c), c.sumDirect, c.sumDiffuse, c.sumReflected, c.sumTotal};
     tableCells(19, rightHalf, sums, 116);

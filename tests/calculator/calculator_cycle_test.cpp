@@ -15,6 +15,7 @@
 #include "calculator/calculator_dialogue.h"
 #include "calculator/calculator_state.h"
 #include "calculator/statements.h"
+#include "program_thread_driver.h"
 #include "console/text_page.h"
 #include "input/key_events.h"
 #include "input/key_queue.h"
@@ -27,39 +28,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Character and attribute of the cell at 1-based row and column of the shown page, read with
-// the relaxed loads the composer uses: the program thread may be writing the page meanwhile.
-std::array<uint8_t, 2> cellAt(int row, int column) {
-    uint16_t unit = loadCell(pageRecord(pageLoad(shownPage))->cells, uint32_t((row - 1) * 80 + column - 1));
-    std::array<uint8_t, 2> bytes;
-    std::memcpy(bytes.data(), &unit, 2);  // character byte first in memory, then attribute
-    return bytes;
-}
-uint8_t charAt(int row, int column) { return cellAt(row, column)[0]; }
-uint8_t attrAt(int row, int column) { return cellAt(row, column)[1]; }
-
-std::string rowText(int row, int column, int length) {
-    std::string s;
-    for (int c = column; c < column + length; ++c) s += static_cast<char>(charAt(row, c));
-    return s;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
-
-void typeKeys(const std::string& keys) {
-    for (unsigned char c : keys) {
-        while (keyQueueCount() >= 14) std::this_thread::sleep_for(2ms);
-        keyDown(c);
-        keyUp(c);
-    }
-}
 
 constexpr uint8_t whiteOnBlue = 0x1F, labelColours = 0x2F, barColours = 0x78;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calculator/calculator_dialogue.h"
+#include "../calculator/program_thread_driver.h"
 #include "console/text_output.h"
 #include "console/text_page.h"
 #include "input/key_events.h"
@@ -87,35 +88,6 @@ long inkLinesOnPrinterPage() {
     return inkLinesOf(pixels.data(), true);
 }
 
-// The characters of a row of the shown page, read with the composer's relaxed loads while the
-// program thread may be writing it.
-std::string rowText(int row, int column, int length) {
-    const TextPage* page = pageRecord(pageLoad(shownPage));
-    std::string s;
-    for (int c = column; c < column + length; ++c) {
-        uint16_t unit = loadCell(page->cells, uint32_t((row - 1) * 80 + c - 1));
-        uint8_t bytes[2];
-        std::memcpy(bytes, &unit, 2);  // character byte first in memory
-        s += static_cast<char>(bytes[0]);
-    }
-    return s;
-}
-
-bool waitFor(const std::function<bool()>& done) {
-    for (auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return false;
-}
-
-void typeKeys(const std::string& keys) {
-    for (unsigned char c : keys) {
-        while (keyQueueCount() >= 14) std::this_thread::sleep_for(1ms);
-        keyDown(c);
-        keyUp(c);
-    }
-}
 
 long residentKilobytes() {
     long size = 0, resident = 0;

@@ -11,6 +11,11 @@ void releasePageRecord(int32_t index);                       // frees owned memo
 void writePageRecord(TextPage* to, const TextPage& from);    // every field, composer's ones atomically
 void resetScreenState();                                     // no screen pages; autoFiftyRows armed
 
+// A record as every new page starts: in use, colours 7 on 0, cursor hidden at row 1, column 1
+// with scan lines 4 to 4, window top 1, no key colour, glyphs drawn in both colours.
+// Size, units, mode, font, window bottom, cells, palette and flags are the caller's.
+TextPage freshPageRecord();
+
 // clearPage without the pending-error guard; false after raising error 5 for a bad argument.
 bool clearPageNow(TextPage* page, int32_t kind, uint32_t fill, uint32_t passed);
 

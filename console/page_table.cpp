@@ -133,6 +133,24 @@ void writePageRecord(TextPage* to, const TextPage& from) {
     to->drawScale = from.drawScale;
 }
 
+TextPage freshPageRecord() {
+    TextPage p{};
+    p.inUse = 1;
+    p.foreColor = 7;
+    p.backColor = 0;
+    p.penColor = 7;
+    p.windowTop = 1;
+    p.cursorColumn = 1;
+    p.cursorRow = 1;
+    p.cursorShown = 0;
+    p.cursorTopLine = 4;
+    p.cursorBottomLine = 4;
+    p.keyColor = -1;
+    p.glyphMode = 3;
+    p.drawScale = 1.0f;
+    return p;
+}
+
 int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
     if (width < 1 || height < 1 || width > 32767 || height > 32767) return 0;
     uint32_t bytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
@@ -150,8 +168,7 @@ int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
         delete[] palette;
         return 0;
     }
-    TextPage p{};
-    p.inUse = 1;
+    TextPage p = freshPageRecord();
     p.isCellPage = 0;
     p.width = static_cast<uint16_t>(width);
     p.height = static_cast<uint16_t>(height);
@@ -159,21 +176,10 @@ int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
     p.unitBits = 8;
     p.valueMask = 0xFF;
     p.modeNumber = 13;
-    p.foreColor = 7;
-    p.backColor = 0;
-    p.penColor = 7;
     p.fontNumber = fontGlyphHeight(fontNumber) ? fontNumber : 16;
-    p.windowTop = 1;
-    p.cursorColumn = 1;
-    p.cursorRow = 1;
-    p.cursorTopLine = 4;
-    p.cursorBottomLine = 4;
     p.cells = pixels;
     p.pageFlags = pageOwnsCells | pageOwnsPalette;
     p.palette = palette;
-    p.keyColor = -1;
-    p.glyphMode = 3;
-    p.drawScale = 1.0f;
     p.windowBottom = static_cast<int16_t>(pageRows(&p) > 0 ? pageRows(&p) : 1);
     writePageRecord(pageRecord(index), p);
     return index;

@@ -94,8 +94,7 @@ void setTextMode(int columns, int rows, int font) {
     fillUnits(screenMemory, 0, sizeof(screenMemory) / 2, 2, blank);
 
     for (int n = 0; n < screenPageCount; ++n) {
-        TextPage p{};
-        p.inUse = 1;
+        TextPage p = freshPageRecord();
         p.isCellPage = 1;
         p.width = static_cast<uint16_t>(columns);
         p.height = static_cast<uint16_t>(rows);
@@ -103,22 +102,10 @@ void setTextMode(int columns, int rows, int font) {
         p.unitBits = 16;
         p.valueMask = 0xFFFF;
         p.modeNumber = 0;
-        p.foreColor = 7;
-        p.backColor = 0;
-        p.penColor = 7;
         p.fontNumber = static_cast<uint32_t>(font);
-        p.windowTop = 1;
         p.windowBottom = static_cast<int16_t>(rows - 1 > 1 ? rows - 1 : 1);
-        p.cursorColumn = 1;
-        p.cursorRow = 1;
-        p.cursorShown = 0;
-        p.cursorTopLine = 4;
-        p.cursorBottomLine = 4;
         p.pageFlags = pageOnScreen;
         p.palette = screenPalette;
-        p.keyColor = -1;
-        p.glyphMode = 3;
-        p.drawScale = 1.0f;
         if (static_cast<uint32_t>(n) < cellsInBlock) {
             p.cells = screenMemory + n * pageBytes;
         } else {

@@ -7,28 +7,9 @@
 #include <vector>
 
 #include "console/picture_format.h"
+#include "fuzz_input.h"
 
 namespace {
-
-// Input: mode byte, 4 or 8 value bytes, then the picture (its last bytes double as a string value).
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    template <class T>
-    T value() {
-        T v{};
-        uint8_t raw[sizeof(T)] = {};
-        for (auto& b : raw) b = byte();
-        std::memcpy(&v, raw, sizeof v);
-        return v;
-    }
-};
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // One applyPicture call into a buffer of exactly `room` free bytes after `used` taken ones.
 PictureStep appendInto(const std::vector<uint8_t>& picture, int32_t position, const DecimalForm* number,
@@ -49,6 +30,7 @@ PictureStep appendInto(const std::vector<uint8_t>& picture, int32_t position, co
 
 }  // namespace
 
+// Input: mode byte, 4 or 8 value bytes, then the picture (its last bytes double as a string value).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader in{data, size};
     const uint8_t mode = in.byte();

@@ -10,20 +10,9 @@
 #include <vector>
 
 #include "runtime/rt_string.h"
+#include "fuzz_input.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
 
 struct Value {
     RtString* s;

@@ -13,20 +13,9 @@
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
+#include "fuzz_input.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t byte() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
 
 struct Mode {
     int columns, rows;

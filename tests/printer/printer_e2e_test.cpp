@@ -23,6 +23,7 @@
 #include "console/text_page.h"
 #include "page_reader.h"
 #include "pdf_queue.h"
+#include "fresh_printer.h"
 #include "platform/cups_printer.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
@@ -59,13 +60,7 @@ class PrinterEndToEnd : public ::testing::Test {
 protected:
     PdfQueue queue;
     void SetUp() override {
-        pendingError.store(0);
-        initPageTable();
-        setTextMode(80, 25, 16);
-        printerPage = 0;
-        printerActive = 0;
-        printerColumn = 1;
-        printerPageUsed = 0;
+        startWithFreshPrinter();
         setPrinterBackend(nullptr);
         initPrinter();
     }

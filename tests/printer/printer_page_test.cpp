@@ -8,6 +8,7 @@
 
 #include "console/text_output.h"
 #include "console/text_page.h"
+#include "fresh_printer.h"
 #include "page_reader.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
@@ -103,15 +104,7 @@ std::string lineText(int n) { return "Line " + std::to_string(n) + " of the repo
 class PrinterPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        pendingError.store(0);
-        initPageTable();
-        setTextMode(80, 25, 16);
-        printerPage = 0;
-        printerActive = 0;
-        printerColumn = 1;
-        printerWidth = 80;
-        printerPageUsed = 0;
-        lastPrinterWrite = 0;
+        startWithFreshPrinter();
         clockBaseMs = 0;
         midnightOffsetMs = 0;
         clockMs = 3600 * 1000;

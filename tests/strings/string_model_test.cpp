@@ -2,29 +2,19 @@
 // action the contents match, heapList runs in address order without overlap, and after every
 // statement's release only the program's own strings are left.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "moving_realloc.h"
 #include "runtime/rt_string.h"
 
 namespace {
 
 std::string contents(const RtString* s) { return std::string(reinterpret_cast<const char*>(s->text), s->length); }
 
-// Heap growth always moves the buffer and spoils the old one.
-void* movingRealloc(void* old, size_t bytes) {
-    void* fresh = std::malloc(bytes);
-    if (!fresh) return nullptr;
-    size_t oldBytes = old ? malloc_usable_size(old) : 0;
-    std::memcpy(fresh, old, oldBytes < bytes ? oldBytes : bytes);
-    if (old) std::memset(old, 0xDD, oldBytes);
-    std::free(old);
-    return fresh;
-}
 
 struct Held {
     RtString* s;

@@ -1,13 +1,13 @@
 // The string store: take-over, growth in place and relocation, compaction, heap growth,
 // fixed-length strings, temporaries, the string operations and their critical errors.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "moving_realloc.h"
 #include "runtime/rt_string.h"
 
 namespace {
@@ -24,17 +24,6 @@ RtString* variable(const char* text) {
     return assignString(v, literal(text));
 }
 
-// A reallocation that always moves the block and spoils the old one, so that a string not
-// rebased after a growth shows wrong bytes.
-void* movingRealloc(void* old, size_t bytes) {
-    void* fresh = std::malloc(bytes);
-    if (!fresh) return nullptr;
-    size_t oldBytes = old ? malloc_usable_size(old) : 0;
-    std::memcpy(fresh, old, oldBytes < bytes ? oldBytes : bytes);
-    if (old) std::memset(old, 0xDD, oldBytes);
-    std::free(old);
-    return fresh;
-}
 
 void* failingRealloc(void*, size_t) { return nullptr; }
 

@@ -1,0 +1,17 @@
+// A reallocation for the string store's seam that always moves the block and spoils the old
+// one, so that a string not rebased after a heap growth shows wrong bytes.
+#pragma once
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
+
+inline void* movingRealloc(void* old, size_t bytes) {
+    void* fresh = std::malloc(bytes);
+    if (!fresh) return nullptr;
+    size_t oldBytes = old ? malloc_usable_size(old) : 0;
+    std::memcpy(fresh, old, oldBytes < bytes ? oldBytes : bytes);
+    if (old) std::memset(old, 0xDD, oldBytes);
+    std::free(old);
+    return fresh;
+}

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 #include "platform/process.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Cost of one run of the radiation model: 24 hours with their sines, cosines and sums.
 #include <benchmark/benchmark.h>
 
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 #include "platform/process.h"
 
 namespace {

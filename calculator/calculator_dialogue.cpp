@@ -5,7 +5,7 @@
 
 #include "calculator/calculator_state.h"
 #include "calculator/calculator_texts.h"
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 #include "calculator/statements.h"
 #include "console/text_output.h"
 #include "console/text_page.h"

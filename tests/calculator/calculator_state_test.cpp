@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "calculator/calculator_state.h"
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 #include "platform/process.h"
 #include "runtime/rt_string.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 #include "platform/process.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "calculator/radiation_model.h"
+#include "model/radiation_model.h"
 
 #include <cmath>
 

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 #include <thread>
 
 #include "runtime/program_frame.h"
@@ -107,6 +110,48 @@ TEST(RuntimeClock, StartsOnASecondBoundaryOfTheLocalTime) {
     EXPECT_GE(midnightOffsetMs, 0);
     EXPECT_LT(midnightOffsetMs, 86400000);
     EXPECT_EQ(midnightOffsetMs % 1000, 0);
+}
+
+int64_t fakeWall = 0;
+int64_t readFakeWall() { return fakeWall; }
+
+// The base and offset are those a wait for the next wall-clock second would have set, taken
+// from one reading: the wall clock here never moves, so a wait would never end.
+TEST(RuntimeClock, TakesTheNextSecondBoundaryFromOneReading) {
+    const char* oldTz = std::getenv("TZ");
+    const std::string savedTz = oldTz ? oldTz : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    constexpr int64_t midnight = 1797465600000;  // 2026-12-17 00:00:00 UTC, in ms
+    struct Case {
+        int64_t wall;              // ms since the epoch
+        int64_t expectedBase;      // with the process clock at 5000
+        int64_t expectedOffset;
+        double expectedSeconds;    // secondsOfDay(0.001) at that same moment
+    } cases[] = {
+        {midnight + 12 * 3600000 + 250, 5750, 12 * 3600000 + 1000, 43200.25},
+        {midnight + 12 * 3600000 + 999, 5001, 12 * 3600000 + 1000, 43200.999},
+        {midnight + 12 * 3600000, 6000, 12 * 3600000 + 1000, 43200.0},  // on a boundary: the next
+        {midnight - 250, 5250, 0, 86399.75},                             // wraps past midnight
+    };
+    setProcessClockSource(readFakeClock);
+    setWallClockSource(readFakeWall);
+    for (const Case& c : cases) {
+        fakeClock = 5000;
+        fakeWall = c.wall;
+        initRuntimeClock();
+        EXPECT_EQ(clockBaseMs, c.expectedBase) << c.wall;
+        EXPECT_EQ(midnightOffsetMs, c.expectedOffset) << c.wall;
+        EXPECT_DOUBLE_EQ(secondsOfDay(0.001), c.expectedSeconds) << c.wall;
+    }
+    fakeWall = -1;  // no wall clock: the base is now and the offset 0
+    initRuntimeClock();
+    EXPECT_EQ(clockBaseMs, 5000);
+    EXPECT_EQ(midnightOffsetMs, 0);
+    setWallClockSource(nullptr);
+    setProcessClockSource(nullptr);
+    if (oldTz) setenv("TZ", savedTz.c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
 
 // The whole frame in a child process: worker threads, service passes and the exit sequence.

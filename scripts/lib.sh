@@ -31,9 +31,9 @@ ensure_packages() {
     return 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  if ! as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1; then
-    as_root apt-get update -qq >/tmp/heliox-apt.log 2>&1 || { cat /tmp/heliox-apt.log >&2; return 1; }
-    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1 \
+  if ! as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1; then
+    as_root apt-get -o DPkg::Lock::Timeout=600 update -qq >/tmp/heliox-apt.log 2>&1 || { cat /tmp/heliox-apt.log >&2; return 1; }
+    as_root apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/tmp/heliox-apt.log 2>&1 \
       || { cat /tmp/heliox-apt.log >&2; return 1; }
   fi
 }

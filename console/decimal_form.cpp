@@ -1,13 +1,17 @@
-// The exact decimal form of a value, read from the C library's "% .255E": one digit before the
-// point, 255 after it, so that the picture's own rounding works on exact digits. Rounding is
+// The exact decimal form of a value as 256 digits (one before the point, 255 after it in
+// exponent notation), so that the picture's own rounding works on exact digits. A single's
+// digits come from integer arithmetic; a double's from the C library's "% .255E". Rounding is
 // never left to printf, whose ties go to even.
 #include <cstdio>
+#include <cstring>
 
+#include "console/exact_digits.h"
 #include "console/picture_format.h"
 
 namespace {
 
 constexpr int32_t formDigits = 256;
+static_assert(singleDigitsMax <= formDigits && formDigits <= decimalDigitsCapacity);
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -47,5 +51,16 @@ bool decimalFromDouble(double value, DecimalForm* form) {
 }
 
 bool decimalFromSingle(float value, DecimalForm* form) {
-    return decimalFromDouble(static_cast<double>(value), form);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (((bits >> 23) & 0xFF) == 0xFF) return false;  // infinite or not a number
+    int32_t exponent = 0;
+    // Every significant digit of a single fits in the form's 256; the rest are zeros, as
+    // "% .255E" of the widened value writes them.
+    const int32_t significant = exactSingleDigits(value, form->digits, &exponent);
+    std::memset(form->digits + significant, '0', static_cast<size_t>(formDigits - significant));
+    form->negative = static_cast<uint8_t>(bits >> 31);
+    form->count = formDigits;
+    form->scale = exponent - (formDigits - 1);
+    return true;
 }

@@ -33,9 +33,10 @@ struct PictureStep {
 
 constexpr int32_t pictureNoRoom = -1;   // the buffer had less free room than pictureAppendBound
 
-// Exact decimal form of a value through "% .255E" (the widening of a single is exact, so its
-// 256 digits are the whole expansion). Returns false for an infinite value or NaN, which have
-// no exponent digits; form is then left untouched.
+// Exact decimal form of a value as the 256 digits of "% .255E" (a single's every digit fits in
+// them; a single's are computed with integer arithmetic, a double's read from the C library).
+// Returns false for an infinite value or NaN, which have no exponent digits; form is then left
+// untouched.
 bool decimalFromSingle(float value, DecimalForm* form);
 bool decimalFromDouble(double value, DecimalForm* form);
 

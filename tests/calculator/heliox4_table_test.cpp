@@ -2,64 +2,19 @@
 // and exit code checked for the worked example and for every kind of bad command line.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../table/table_runner.h"
+
 namespace {
 
-struct RunResult {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string shellQuoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-RunResult runTable(const std::vector<std::string>& args) {
-    char errPath[] = "/tmp/heliox4_table_test_XXXXXX";
-    int fd = mkstemp(errPath);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::string command = "env -u DISPLAY " + shellQuoted(HELIOX4_TABLE_PATH);
-    for (const std::string& a : args) command += " " + shellQuoted(a);
-    command += " 2>" + shellQuoted(errPath);
-
-    RunResult r{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    if (pipe == nullptr) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errFile(errPath);
-    std::stringstream ss;
-    ss << errFile.rdbuf();
-    r.err = ss.str();
-    unlink(errPath);
-    return r;
-}
+using RunResult = TableRun;
 
 const std::vector<std::string> workedExample = {"--latitude", "40", "--day", "21", "--month", "6",
                                                 "--azimuth", "0", "--slope", "30",
                                                 "--reflectance", "0.2", "--kt", "0.5"};
-
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 const char* const workedExampleCsv =
     "hour,direct,diffuse,reflected,total\n"
@@ -133,7 +88,9 @@ TEST(Heliox4TableTest, OptionFormsAndOrderDoNotChangeTheTable) {
         {"--kt=0.5", "--reflectance=0.2", "--slope=30", "--azimuth=0", "--month=6", "--day=21",
          "--latitude=40"},
         {"--latitude", "4e1", "--day=21.0", "--month", "6", "--azimuth=-0", "--slope", "30",
-         "--reflectance", ".2", "--kt", "0x1p-1"},
+         "--reflectance", ".2", "--kt", "5E-1"},
+        {"--latitude=40.", "--day", "2.1e+1", "--month", "0.6e1", "--azimuth", "0", "--slope",
+         "30.000", "--reflectance", "0.2", "--kt", "0.5"},
     };
     for (const auto& args : forms) {
         RunResult r = runTable(args);
@@ -184,6 +141,10 @@ TEST(Heliox4TableTest, BadCommandLinesGetOneLineNamingTheOptionAndExitTwo) {
         {with(workedExample, {"--altitude", "600"}), "--altitude"},
         {with(workedExample, {"extra"}), "extra"},
         {with(workedExample, {"-j"}), "-j"},
+        {with(workedExample, {"--lat=40"}), "--lat"},                // no abbreviations
+        {with(workedExample, {"--best"}), "--sweep"},
+        {with(workedExample, {"--year"}), "--day"},
+        {with(workedExample, {"--no-range-check=1"}), "--no-range-check"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -213,22 +174,116 @@ TEST(Heliox4TableTest, HelpDescribesEveryInputAndExitsZero) {
     }
 }
 
-// Huge inputs make the model overflow: CSV says so, JSON stays valid JSON.
-TEST(Heliox4TableTest, NonFiniteResultsArePrintedSafely) {
+// Huge inputs make the model overflow: the table is still written (CSV says so, JSON stays
+// valid JSON), one line on stderr tells, and the exit status is 3.
+TEST(Heliox4TableTest, NonFiniteResultsArePrintedSafelyAndExitThree) {
     const std::vector<std::string> args = {"--latitude", "40", "--day", "21", "--month", "6",
                                            "--azimuth", "0", "--slope", "30", "--reflectance",
-                                           "-3e38", "--kt", "3e38"};
+                                           "-3e38", "--kt", "3e38", "--no-range-check"};
     RunResult csv = runTable(args);
-    EXPECT_EQ(csv.exitCode, 0);
+    EXPECT_EQ(csv.exitCode, 3);
+    EXPECT_TRUE(isOneLine(csv.err)) << csv.err;
+    EXPECT_NE(csv.err.find("not finite"), std::string::npos) << csv.err;
     EXPECT_NE(csv.out.find("\n19,0,inf,-inf,nan\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("daily_mj,"), std::string::npos);
     EXPECT_EQ(csv.out.find("-nan"), std::string::npos);
 
     RunResult json = runTable(with(args, {"--json"}));
-    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_TRUE(isOneLine(json.err)) << json.err;
     EXPECT_NE(json.out.find("\"diffuse\": null"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"daily_mj\": null"), std::string::npos) << json.out;
     EXPECT_EQ(json.out.find("inf"), std::string::npos);
     EXPECT_EQ(json.out.find("nan"), std::string::npos);
+
+    // The same month of 3e38 the form would take: refused by default, nan rows without the check.
+    RunResult checked = runTable({"--latitude", "40", "--day", "21", "--month", "3e38",
+                                  "--azimuth", "0", "--slope", "30", "--reflectance", "0.2",
+                                  "--kt", "0.5"});
+    EXPECT_EQ(checked.exitCode, 2);
+    EXPECT_EQ(checked.out, "");
+    RunResult unchecked = runTable({"--latitude", "40", "--day", "21", "--month", "3e38",
+                                    "--azimuth", "0", "--slope", "30", "--reflectance", "0.2",
+                                    "--kt", "0.5", "--no-range-check"});
+    EXPECT_EQ(unchecked.exitCode, 3) << unchecked.err;
+    EXPECT_NE(unchecked.out.find("daily_mj,"), std::string::npos);
+}
+
+// A value is a plain decimal number: every other spelling %f or strtod would take is refused
+// with one line naming the option, and a bad value is shown cut short.
+TEST(Heliox4TableTest, NumbersAreReadStrictly) {
+    struct Case { const char* kt; bool accepted; const char* mentions; };
+    const Case cases[] = {
+        {"0.5", true, ""}, {"5e-1", true, ""}, {"5E-1", true, ""}, {".5", true, ""},
+        {"0.50", true, ""}, {"5.e-1", true, ""}, {"0.5e+0", true, ""}, {"-0", true, ""},
+        {" 0.5", false, "not a plain decimal"}, {"0.5 ", false, "not a plain decimal"},
+        {"+0.5", false, "not a plain decimal"}, {"0x1p-1", false, "not a plain decimal"},
+        {"0x0", false, "not a plain decimal"}, {"5e", false, "exponent"},
+        {"5e-", false, "exponent"}, {".", false, "not a plain decimal"},
+        {"-", false, "not a plain decimal"}, {"--0.5", false, "not a plain decimal"},
+        {"0,5", false, "twelve"}, {"inf", false, "not a plain decimal"},
+        {"nan", false, "not a plain decimal"}, {"1e39", false, "too large"},
+        {"1e-50", false, "too small"}, {"-1e-50", false, "too small"},
+        {"0.5\n", false, "not a plain decimal"}, {"\xC2\xBD", false, "not a plain decimal"},
+    };
+    const std::vector<std::string> base = {"--latitude", "40", "--day", "21", "--month", "6",
+                                           "--azimuth", "0", "--slope", "30", "--reflectance",
+                                           "0.2", "--kt"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("kt [") + c.kt + "]");
+        RunResult r = runTable(with(base, {c.kt}));
+        if (c.accepted) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(isOneLine(r.err)) << r.err;
+            EXPECT_NE(r.err.find("--kt"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        }
+    }
+    // 0 written with a long exponent is still 0, not an underflow.
+    EXPECT_EQ(runTable(with(base, {"0e-999"})).exitCode, 0);
+
+    // A 100,000-character value is shown cut to about 40 characters with its length.
+    const std::string huge(100000, '7');
+    RunResult r = runTable(with(base, {huge + "x"}));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(isOneLine(r.err));
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+    EXPECT_NE(r.err.find("100001 characters"), std::string::npos) << r.err;
+}
+
+TEST(Heliox4TableTest, RangesAreCheckedUnlessAskedNotTo) {
+    struct Case { const char* option; const char* value; bool inside; };
+    const Case cases[] = {
+        {"--latitude", "-90", true}, {"--latitude", "90", true}, {"--latitude", "90.001", false},
+        {"--latitude", "-95", false}, {"--day", "1", true}, {"--day", "31", true},
+        {"--day", "0", false}, {"--day", "32", false}, {"--month", "12", true},
+        {"--month", "0", false}, {"--month", "13", false}, {"--azimuth", "-360", true},
+        {"--azimuth", "361", false}, {"--slope", "360", true}, {"--slope", "-361", false},
+        {"--reflectance", "0", true}, {"--reflectance", "1", true},
+        {"--reflectance", "-0.1", false}, {"--kt", "1", true}, {"--kt", "1.01", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        std::vector<std::string> args;
+        for (size_t i = 0; i < workedExample.size(); i += 2) {
+            args.push_back(workedExample[i]);
+            args.push_back(workedExample[i] == c.option ? c.value : workedExample[i + 1]);
+        }
+        RunResult checked = runTable(args);
+        EXPECT_EQ(checked.exitCode, c.inside ? 0 : 2) << checked.err;
+        if (!c.inside) {
+            EXPECT_TRUE(isOneLine(checked.err)) << checked.err;
+            EXPECT_NE(checked.err.find(c.option), std::string::npos) << checked.err;
+            EXPECT_NE(checked.err.find("out of range"), std::string::npos) << checked.err;
+        }
+        RunResult unchecked = runTable(with(args, {"--no-range-check"}));
+        EXPECT_EQ(unchecked.exitCode, 0) << unchecked.err;
+        EXPECT_NE(unchecked.out.find("daily_mj,"), std::string::npos);
+    }
 }
 
 TEST(Heliox4TableTest, FailedWriteIsReportedAsFailure) {

@@ -1,0 +1,99 @@
+#include "table/number_reading.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the run of digits at text[i...].
+size_t digitsAt(std::string_view text, size_t i) {
+    size_t n = 0;
+    while (i + n < text.size() && isDigit(text[i + n])) ++n;
+    return n;
+}
+
+}  // namespace
+
+const char* readNumber(std::string_view text, float& value) {
+    if (text.empty()) return "empty value";
+    size_t i = 0;
+    if (text[i] == '-') ++i;
+    const size_t whole = digitsAt(text, i);
+    bool nonzero = false;
+    for (size_t k = i; k < i + whole; ++k) nonzero |= text[k] != '0';
+    i += whole;
+    size_t fraction = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fraction = digitsAt(text, i);
+        for (size_t k = i; k < i + fraction; ++k) nonzero |= text[k] != '0';
+        i += fraction;
+    }
+    if (whole + fraction == 0) return "not a plain decimal number";
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        const size_t exponent = digitsAt(text, i);
+        if (exponent == 0) return "not a plain decimal number (exponent without digits)";
+        i += exponent;
+    }
+    if (i != text.size()) return "not a plain decimal number";
+
+    // The syntax is a subset of what from_chars reads, which rounds correctly to single.
+    float v = 0;
+    const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+    auto [end, ec] = std::from_chars(first, text.data() + text.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond single precision, or so small that from_chars gives up (it may for subnormal
+        // results): strtof rounds the same digits the C way and tells which it is.
+        const std::string copy(first, text.data() + text.size());
+        v = std::strtof(copy.c_str(), nullptr);
+        ec = std::errc();
+        end = text.data() + text.size();
+    }
+    if (std::isinf(v)) return "too large for a single-precision number";
+    if (ec != std::errc() || end != text.data() + text.size()) return "not a plain decimal number";
+    if (v == 0 && nonzero) return "too small: a nonzero value that would be read as zero";
+    value = text[0] == '-' ? -v : v;
+    return nullptr;
+}
+
+std::string rangeProblem(float value, InputRange range) {
+    if (range.lowest > range.highest) return {};
+    if (value >= range.lowest && value <= range.highest) return {};
+    return floatText(value) + " is out of range " + floatText(range.lowest) + " to " +
+           floatText(range.highest);
+}
+
+std::string shownValue(std::string_view text) {
+    constexpr size_t shownLength = 40;
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < shownLength; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    shown = "'" + shown + "'";
+    if (text.size() > shownLength) {
+        shown.insert(shown.size() - 1, "...");
+        shown += " (" + std::to_string(text.size()) + " characters)";
+    }
+    return shown;
+}
+
+int floatChars(float v, char* buf) {
+    if (std::isnan(v)) {  // no "-nan"
+        buf[0] = 'n', buf[1] = 'a', buf[2] = 'n';
+        return 3;
+    }
+    auto [end, ec] = std::to_chars(buf, buf + 32, v);
+    return ec == std::errc() ? static_cast<int>(end - buf) : 0;
+}
+
+std::string floatText(float v) {
+    char buf[32];
+    return std::string(buf, static_cast<size_t>(floatChars(v, buf)));
+}

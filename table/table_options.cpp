@@ -1,0 +1,219 @@
+#include "table/table_options.h"
+
+#include <string_view>
+
+namespace {
+
+void setError(TableOptions& o, const std::string& message) {
+    if (o.error.empty()) o.error = message;
+}
+
+enum class Valued { none, input, sweep, input_file, plot, threads };
+
+struct NamedOption {
+    const char* name;
+    Valued kind;
+    bool TableOptions::*flag;  // for the options without a value
+};
+
+constexpr NamedOption namedOptions[] = {
+    {"year", Valued::none, &TableOptions::year},
+    {"best", Valued::none, &TableOptions::best},
+    {"json", Valued::none, &TableOptions::json},
+    {"no-range-check", Valued::none, &TableOptions::noRangeCheck},
+    {"help", Valued::none, &TableOptions::help},
+    {"sweep", Valued::sweep, &TableOptions::sweepGiven},
+    {"input", Valued::input_file, &TableOptions::inputGiven},
+    {"plot", Valued::plot, &TableOptions::plotGiven},
+    {"threads", Valued::threads, nullptr},
+};
+
+// Reads --kt's value: one number, or twelve separated by commas (one per month).
+void readKt(TableOptions& o, std::string_view text) {
+    if (text.find(',') == std::string_view::npos) {
+        if (const char* problem = readNumber(text, o.values[inKt])) {
+            setError(o, std::string("option --kt: ") + problem + ": " + shownValue(text));
+            return;
+        }
+        o.given[inKt] = true;
+        return;
+    }
+    int n = 0;
+    std::string_view rest = text;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (n == 12) {
+            setError(o, "option --kt: one value or twelve (one per month), not more: " + shownValue(text));
+            return;
+        }
+        if (const char* problem = readNumber(part, o.monthlyKt[n])) {
+            setError(o, "option --kt: value " + std::to_string(n + 1) + ": " + problem + ": " +
+                            shownValue(part));
+            return;
+        }
+        ++n;
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    if (n != 12) {
+        setError(o, "option --kt: one value or twelve (one per month), not " + std::to_string(n));
+        return;
+    }
+    o.twelveKt = o.given[inKt] = true;
+    o.values[inKt] = o.monthlyKt[0];
+}
+
+void readInput(TableOptions& o, size_t index, std::string_view text) {
+    const std::string option = std::string("--") + inputFields[index].name;
+    if (o.given[index]) return setError(o, "option " + option + " given more than once");
+    if (index == inKt) return readKt(o, text);
+    if (const char* problem = readNumber(text, o.values[index])) {
+        return setError(o, "option " + option + ": " + problem + ": " + shownValue(text));
+    }
+    o.given[index] = true;
+}
+
+// Range checks, once every option is known (--no-range-check may come last).
+void checkRanges(TableOptions& o) {
+    for (size_t i = 0; i < inputCount; ++i) {
+        if (!o.given[i]) continue;
+        const int n = i == inKt && o.twelveKt ? 12 : 1;
+        for (int k = 0; k < n; ++k) {
+            const float v = n == 12 ? o.monthlyKt[k] : o.values[i];
+            const std::string problem = rangeProblem(v, inputFields[i].range);
+            if (!problem.empty()) {
+                setError(o, std::string("option --") + inputFields[i].name + ": " + problem +
+                                " (--no-range-check lets it through)");
+            }
+        }
+    }
+}
+
+// What each mode needs and refuses.
+void checkMode(TableOptions& o, const std::string& sweepText) {
+    if (o.sweepGiven) {
+        const std::string problem = readSweepGrid(sweepText, !o.noRangeCheck, o.grid);
+        if (!problem.empty()) return setError(o, "option --sweep: " + problem);
+    }
+    auto refuse = [&](bool given, const char* option, const char* why) {
+        if (given) setError(o, std::string("option ") + option + " " + why);
+    };
+    refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
+    refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
+    refuse(o.twelveKt && !o.year, "--kt", "takes twelve values only with --year");
+    if (o.inputGiven) {
+        refuse(o.sweepGiven, "--sweep", "cannot be used with --input");
+        refuse(o.plotGiven, "--plot", "cannot be used with --input");
+        for (size_t i = 0; i < inputCount; ++i) {
+            if (i == inMonth && o.year) continue;  // restricts every row's year to one month
+            refuse(o.given[i], (std::string("--") + inputFields[i].name).c_str(),
+                   "cannot be used with --input: the rows give the inputs");
+        }
+    } else {
+        for (size_t i = 0; i < inputCount; ++i) {
+            const std::string option = std::string("--") + inputFields[i].name;
+            const bool swept = (i == inSlope && o.grid.slope.given) ||
+                               (i == inAzimuth && o.grid.azimuth.given);
+            const bool optional = o.year && i == inMonth;
+            if (swept) {
+                refuse(o.given[i], option.c_str(), "cannot be used when --sweep gives it");
+            } else if (o.year && i == inDay) {
+                refuse(o.given[i], option.c_str(), "cannot be used with --year: the year has every day");
+            } else if (!o.given[i] && !optional) {
+                setError(o, "missing option " + option);
+            }
+        }
+    }
+    if (o.year && o.given[inMonth]) {
+        const float m = o.values[inMonth];
+        if (!(m >= 1 && m <= 12 && m == static_cast<float>(static_cast<int>(m)))) {
+            setError(o, "option --month: with --year a whole month 1 to 12, not " + floatText(m));
+        }
+    }
+}
+
+}  // namespace
+
+TableOptions parseTableOptions(int argc, char** argv) {
+    TableOptions o{};
+    std::string sweepText;
+    bool threadsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+            setError(o, "unexpected argument " + shownValue(arg));
+            continue;
+        }
+        const size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
+        const std::string option = "--" + std::string(name);
+
+        const NamedOption* named = nullptr;
+        for (const NamedOption& n : namedOptions) {
+            if (name == n.name) named = &n;
+        }
+        size_t input = inputCount;
+        for (size_t k = 0; k < inputCount; ++k) {
+            if (name == inputFields[k].name) input = k;
+        }
+        if (named == nullptr && input == inputCount) {
+            setError(o, "unknown option " + shownValue(option));
+            continue;
+        }
+        if (named != nullptr && named->kind == Valued::none) {
+            if (eq != std::string_view::npos) {
+                setError(o, "option " + option + " takes no value");
+            } else if (o.*named->flag && named->flag != &TableOptions::help) {
+                setError(o, "option " + option + " given more than once");
+            }
+            o.*named->flag = true;
+            continue;
+        }
+
+        std::string_view text;
+        if (eq != std::string_view::npos) {
+            text = arg.substr(eq + 1);
+        } else if (i + 1 < argc) {
+            text = argv[++i];  // taken as the value even when it starts with '-' (latitudes)
+        } else {
+            setError(o, "option " + option + " needs a value");
+            continue;
+        }
+        if (input != inputCount) {
+            readInput(o, input, text);
+            continue;
+        }
+        const bool repeated = named->flag != nullptr ? o.*named->flag : threadsGiven;
+        if (repeated) {
+            setError(o, "option " + option + " given more than once");
+            continue;
+        }
+        if (named->flag != nullptr) o.*named->flag = true;
+        if (text.empty()) {
+            setError(o, "option " + option + ": empty value");
+            continue;
+        }
+        switch (named->kind) {
+            case Valued::sweep: sweepText = text; break;
+            case Valued::input_file: o.inputPath = text; break;
+            case Valued::plot: o.plotPath = text; break;
+            case Valued::threads: {
+                threadsGiven = true;
+                float n = 0;
+                if (readNumber(text, n) != nullptr || n < 1 || n > 64 || n != static_cast<int>(n)) {
+                    setError(o, "option --threads: a whole number 1 to 64, not " + shownValue(text));
+                } else {
+                    o.threads = static_cast<int>(n);
+                }
+                break;
+            }
+            case Valued::none:
+            case Valued::input: break;
+        }
+    }
+    if (o.help || !o.error.empty()) return o;
+    if (!o.noRangeCheck) checkRanges(o);
+    checkMode(o, sweepText);
+    return o;
+}

@@ -1,0 +1,34 @@
+// heliox4-table's command line: the options read into one record, strictly (exact option names,
+// plain decimal numbers, ranges), and checked against the mode they ask for.
+#pragma once
+#include <string>
+
+#include "table/inputs.h"
+#include "table/sweep_grid.h"
+
+struct TableOptions {
+    float values[inputCount];   // the seven inputs as given
+    bool given[inputCount];
+    float monthlyKt[12];        // --kt with twelve values (only with --year)
+    bool twelveKt;
+    bool year;
+    bool best;
+    bool json;
+    bool noRangeCheck;
+    bool help;
+    SweepGrid grid;             // --sweep's planes
+    bool sweepGiven;
+    std::string inputPath;      // --input FILE, "-" for standard input
+    bool inputGiven;
+    std::string plotPath;
+    bool plotGiven;
+    int threads;                // --threads N for the sweep; 0 = one per core
+    std::string error;          // first problem found, empty when none
+};
+
+// Reads every argument; --help wins over any error, the first error wins over the rest. Then
+// checks that the mode has the inputs it needs and no option it cannot use.
+TableOptions parseTableOptions(int argc, char** argv);
+
+// Prints the usage text on standard output.
+void printTableHelp();

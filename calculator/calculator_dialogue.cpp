@@ -1,3 +1,15 @@
+// The calculator's routine, statement by statement. Each statement ends with endStatement(line),
+// the line being the one the original program gave it; the numbers show in an error dialog
+// ("Line: N") and decide where Pause takes effect. Where they belong:
+//   2-13     the cycle: clear, reset, rules, then one statement per step; 13 ends the program
+//   16-57    the input form: 16 re-entry, 17-23 explanation rows 3-9, 24-31 labels, 32 question
+//            bar, 33-40 blank fields, 42-49 reading the fields, 51 confirmation, 52-56 its key
+//            loop (53 read, 54 no, 55 yes, 56 loop end), 57 return
+//   59-90    the model: one call, since its statements raise no error and last microseconds
+//   92-131   the result table, 134-161 the printed report (result_table.cpp)
+//   164-174  the title frame, 176-186 the result frame (drawFrame, lines in step, 174/186 return)
+//   189-196  the print question: 190 question, 192-195 key loop (193 no, 194 yes + report), 196
+//   198-205  another calculation: 199 question, 201-204 key loop (202 yes, 203 no), 205 return
 #include "calculator/calculator_dialogue.h"
 
 #include <chrono>
@@ -5,6 +17,7 @@
 
 #include "calculator/calculator_state.h"
 #include "calculator/calculator_texts.h"
+#include "calculator/result_table.h"
 #include "model/radiation_model.h"
 #include "calculator/statements.h"
 #include "console/text_output.h"
@@ -105,25 +118,30 @@ void drawFrame(const FrameShape& f) {
     printLine(literal(versionLabel));
     colors(15, 1);
     endStatement(f.firstLine + 8);
+    endStatement(f.firstLine + 9);  // the return
 }
 
 }  // namespace
 
-bool readYesNo(int keyLine, int noLine, int yesLine) {
+bool readYesNo(const YesNoLines& lines, void (*onYes)()) {
     CalculatorState& c = calculator;
     for (;;) {
         assignString(c.keyAnswer, pollKey());
         // With no key waiting, rest 10 ms (as line input does) instead of spinning on a core.
         if (c.keyAnswer->length == 0) std::this_thread::sleep_for(idleKeyPoll);
-        endStatement(keyLine);
-        bool no = releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("N")) |
-                                                           stringsEqual(c.keyAnswer, literal("n")));
-        if (no) return false;
-        afterStatement(noLine);
-        bool yes = releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("S")) |
-                                                            stringsEqual(c.keyAnswer, literal("s")));
-        if (yes) return true;
-        afterStatement(yesLine);
+        endStatement(lines.keyLine);
+        for (int test = 0; test < 2; ++test) {
+            const bool yesTest = (test == 0) == lines.yesFirst;
+            const bool match =
+                yesTest ? releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("S")) |
+                                                                   stringsEqual(c.keyAnswer, literal("s")))
+                        : releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("N")) |
+                                                                   stringsEqual(c.keyAnswer, literal("n")));
+            if (match && yesTest && onYes) onYes();
+            endStatement(yesTest ? lines.yesLine : lines.noLine);
+            if (match) return yesTest;
+        }
+        endStatement(lines.loopEndLine);
     }
 }
 
@@ -167,7 +185,7 @@ void runInputForm() {
         }
         showQuestion(literal(questionConfirm), 51);
         endStatement(52);
-        if (readYesNo(53, 54, 55)) break;
+        if (readYesNo({53, 54, 55, 56, false})) break;
     }
     endStatement(57);
 }
@@ -177,17 +195,14 @@ void drawResultFrame() { drawFrame(resultFrame); }
 void askPrint() {
     showQuestion(literal(questionPrint), 190);
     endStatement(191);
-    if (readYesNo(192, 193, 194)) {
-        printReport();
-        endStatement(194);
-    }
+    readYesNo({192, 193, 194, 195, false}, printReport);
     endStatement(196);
 }
 
 bool askAnotherCalculation() {
     showQuestion(literal(questionAnother), 199);
     endStatement(200);
-    bool yes = readYesNo(201, 203, 202);
+    bool yes = readYesNo({201, 203, 202, 204, true});
     endStatement(205);
     return yes;
 }
@@ -197,7 +212,7 @@ void runCalculator() {
     setProgramVariablesReset([] { resetCalculatorState(); });
     routineTempLevel = temporaryLevel();
     for (;;) {
-        afterStatement(1);
+        // Line 1 is where a yes to another calculation continues; it holds no statement.
         setColors(15, 1, 1, 7);
         printText(emptyString(), true);
         clearPage(0, 0, 0);
@@ -223,5 +238,7 @@ void runCalculator() {
         endStatement(12);
         if (!another) break;
     }
+    // Statement 13: endProgram never returns, so no check can follow it; its own wait for the
+    // last key watches for the end of the process instead.
     endProgram();
 }

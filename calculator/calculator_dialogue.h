@@ -14,10 +14,13 @@ void drawResultFrame();
 void askPrint();
 bool askAnotherCalculation();
 
-// Reads keys until S/s (true) or N/n (false); every other key is ignored. The line numbers are
-// those of the question's key read, its test for no and its test for yes.
-bool readYesNo(int keyLine, int noLine, int yesLine);
+// The statements of a question's key loop: the key read, the two tests in the order the
+// question makes them, and the end of the loop that goes back to the key read.
+struct YesNoLines {
+    int keyLine, noLine, yesLine, loopEndLine;
+    bool yesFirst;  // the yes test comes before the no test
+};
 
-// Draws the hourly table into the result frame, and writes the report to the printer page.
-void showResultTable();
-void printReport();
+// Reads keys until S/s (true) or N/n (false); every other key is ignored. A matching test ends
+// its statement (with onYes, when given, run inside the yes test's statement) before returning.
+bool readYesNo(const YesNoLines& lines, void (*onYes)() = nullptr);

@@ -1,4 +1,5 @@
-#include "calculator/calculator_dialogue.h"
+#include "calculator/result_table.h"
+
 #include "calculator/calculator_state.h"
 #include "calculator/calculator_texts.h"
 #include "calculator/statements.h"

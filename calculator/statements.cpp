@@ -7,8 +7,15 @@
 
 uint32_t routineTempLevel = 1;
 
+namespace {
+void (*statementObserver)(int32_t) = nullptr;
+}
+
+void setStatementObserver(void (*observer)(int32_t line)) { statementObserver = observer; }
+
 void endStatement(int32_t line) {
     releaseTemporaries(routineTempLevel, 0);
+    if (statementObserver) statementObserver(line);
     afterStatement(line);
 }
 

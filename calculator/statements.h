@@ -12,6 +12,10 @@ extern uint32_t routineTempLevel;  // temp level recorded at the routine's entry
 // The statement epilogue.
 void endStatement(int32_t line);
 
+// Calls observer with the line of every statement endStatement ends (tests follow the routine
+// with it); nullptr for none.
+void setStatementObserver(void (*observer)(int32_t line));
+
 // A temporary string of a code-page-437 literal (no copy).
 template <size_t N>
 inline RtString* literal(const char (&bytes)[N]) {

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "calculator/calculator_dialogue.h"
 #include "calculator/calculator_state.h"
+#include "calculator/result_table.h"
 #include "calculator/statements.h"
 #include "program_thread_driver.h"
 #include "console/text_page.h"
@@ -21,6 +24,7 @@
 #include "input/key_queue.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "printer/printer_page.h"
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
@@ -104,6 +108,62 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     EXPECT_EQ(calculator.totalRad[12], 0.0f);
     EXPECT_EQ(calculator.latitude, 0.0f);
     EXPECT_EQ(calculator.place->length, 0);
+}
+
+// The line numbers the routine's statements end with, as the program thread runs them.
+std::mutex traceLock;
+std::string trace;
+void recordStatement(int32_t line) {
+    std::lock_guard<std::mutex> hold(traceLock);
+    trace += std::to_string(line) + ' ';
+}
+std::string traceSoFar() {
+    std::lock_guard<std::mutex> hold(traceLock);
+    return trace;
+}
+bool traceHolds(const std::string& pattern) { return std::regex_search(traceSoFar(), std::regex(pattern)); }
+
+// Every statement of a cycle ends with the line it has in the listing: no statement at line 1,
+// the frames' returns, the key loops' ends, and a question's tests in the question's own order,
+// each checked before the loop is left.
+TEST_F(CalculatorCycle, StatementsEndWithTheirLineNumbers) {
+    calculator = CalculatorState{};  // the strings are made anew in the fresh string store
+    initPrinter();
+    trace.clear();
+    setStatementObserver(recordStatement);
+    std::thread([] {
+        setExtendedPrecision();
+        runCalculator();
+    }).detach();
+    ASSERT_TRUE(waitFor([] { return rowText(11, 43, 2) == "? "; }));
+    std::string sides;
+    for (int i = 0; i < 19; ++i) sides += "167 168 169 ";
+    EXPECT_TRUE(traceHolds("^2 3 4 165 166 " + sides + "171 172 173 174 6 16 17 18 19 20 21 22 23 "
+                           "24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 $"))
+        << traceSoFar();
+
+    typeKeys("Madrid\r40\r21\r6\r0\r30\r0.2\r0.5\r");
+    ASSERT_TRUE(waitFor([] { return traceHolds("56 $"); }));
+    typeKeys("xS");
+    ASSERT_TRUE(waitFor([] { return traceHolds(" 190 191 "); }));
+    typeKeys("xS");
+    ASSERT_TRUE(waitFor([] { return traceHolds(" 196 11 199 200 "); }));
+    typeKeys("xn");
+    ASSERT_TRUE(waitFor([] { return traceHolds(" 205 12 $"); }));
+    setStatementObserver(nullptr);
+
+    const std::string all = traceSoFar();
+    EXPECT_TRUE(std::regex_search(all, std::regex(" 42 43 44 45 46 47 48 49 51 52 (53 54 55 56 )+53 54 55 57 7 ")))
+        << all;
+    EXPECT_TRUE(std::regex_search(all, std::regex(" 7 8 177 178 (179 180 181 ){20}183 184 185 186 9 ")))
+        << all;
+    // Yes at the print question: the report's statements, then the yes test's own check.
+    EXPECT_TRUE(std::regex_search(
+        all, std::regex(" 190 191 (192 193 194 195 )+192 193 (1(3[4-9]|[45][0-9]|6[01]) )+194 196 11 199 200 ")))
+        << all;
+    // The another-calculation question tests yes (202) before no (203).
+    EXPECT_TRUE(std::regex_search(all, std::regex(" 199 200 (201 202 203 204 )+201 202 203 205 12 $"))) << all;
+    EXPECT_EQ(all.find(" 1 "), std::string::npos);
 }
 
 struct ShownBox {

@@ -32,9 +32,10 @@ bool explicitSign(const PictureField& field) {
     return field.leadingPlus || field.trailingPlus || field.trailingMinus;
 }
 
-// Zero has no integer digit to show when the field has no integer place.
+// Zero has no integer digit to show when the field has no integer place. Only exactly none:
+// a field whose only place went to the sign (-1 left) keeps zero's integer digit.
 void dropZeroIntegerDigit(int32_t intPositions, DecimalForm* form) {
-    if (intPositions <= 0 && form->count > 0 && form->count + form->scale == 1 && form->digits[0] == '0')
+    if (intPositions == 0 && form->count > 0 && form->count + form->scale == 1 && form->digits[0] == '0')
         --form->scale;
 }
 
@@ -47,10 +48,11 @@ FieldLayout layoutFixed(const PictureField& field, DecimalForm* form) {
     int32_t holds = field.comma ? places - places / 4 : places;  // every fourth place is a comma
     layout.intWidth = places;
     dropZeroIntegerDigit(places, form);
-    // A magnitude below 1 has no integer digits; it still overflows a field whose only
-    // integer place went to the sign.
-    int64_t intDigits = form->count + form->scale;
-    if (intDigits < 0) intDigits = 0;
+    // The integer digits (count + scale) are compared as they stand, zero or below for a
+    // magnitude under 1. A negative value in a field with no integer place ([.##]) leaves -1
+    // places: it fits only below 0.1 (count + scale of -1 or less); 0.1 and more, and zero with
+    // its one integer digit, overflow.
+    int64_t intDigits = static_cast<int64_t>(form->count) + form->scale;
     if (intDigits > holds) {
         layout.overflow = true;
         layout.intWidth = static_cast<int32_t>(field.comma ? intDigits + (intDigits - 1) / 3 : intDigits);

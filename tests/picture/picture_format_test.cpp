@@ -119,10 +119,15 @@ const PictureCase shapeCases[] = {
     {"##.##^^^^", -3.4028235e38f, "-3.40E+38"},
     {"#.##", 1.4e-45f, "0.00"},
     {"##.##", 3.4028235e38f, "%340282346638528859811704183484516925440.00"},
-    // A field whose only integer place went to the sign overflows for every negative value,
-    // negative zero and values below one included.
-    {".##", -0.001f, "%-.00"},
-    {".##", -0.0f, "%-.00"},
+    // A negative value in a field without integer places leaves -1 of them after the sign:
+    // below 0.1 it fits; 0.1 and more overflow, and so does zero, which keeps its integer digit.
+    {".##", -0.05f, "-.05"},
+    {".##", -0.001f, "-.00"},
+    {".##", -0.0f, "%-0.00"},
+    {".##", -0.5f, "%-.50"},
+    {".##", -0.096f, "%-.10"},      // rounds up to 0.1, which no longer fits
+    {".#", -0.05f, "%-.1"},
+    {".##", -1.5f, "%-1.50"},
     // With commas the field holds intPositions - intPositions / 4 digits.
     {"#,###", 12345.0f, "%12,345"},
     {"#,###", 1234.0f, "1,234"},

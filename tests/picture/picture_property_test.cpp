@@ -112,6 +112,14 @@ struct FixedPicture {
         std::string sign = exact.negative && !explicitSign ? "-" : "";
         int width = integerPlaces + (comma ? 1 : 0);
         std::string digits = comma ? groupThousands(integerPart) : integerPart;
+        if (width == 0 && !sign.empty()) {
+            // The sign takes a place the field does not have: it fits only a magnitude that
+            // reads below 0.1; zero keeps its one integer digit and overflows.
+            bool zero = exact.integerDigits.empty() && exact.fractionDigits.find_first_not_of('0') == std::string::npos;
+            if (zero) digits = "0";
+            bool fits = digits.empty() && fraction[0] == '0';
+            return prefix + (fits ? "" : "%") + sign + digits + "." + fraction + suffix;
+        }
         std::string body = sign + digits;
         bool overflow = static_cast<int>(body.size()) > width;
         if (!overflow) {

@@ -1,15 +1,21 @@
 // heliox4-table: the calculator's radiation model for scripts and spreadsheets. Reads the
-// options, runs the mode they ask for (one day, the year, a sweep of planes, a file of sites)
-// and prints CSV or JSON. No window, no runtime threads.
+// options, runs the mode they ask for (one day, the year, a sweep of planes, a file of sites),
+// prints CSV or JSON and draws a chart if asked. No window, no runtime threads.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
 #include "table/day_table.h"
+#include "table/plot_charts.h"
+#include "table/site_csv.h"
+#include "table/sweep.h"
 #include "table/table_options.h"
 #include "table/table_output.h"
+#include "table/year_run.h"
 
 namespace {
 
@@ -17,19 +23,66 @@ constexpr const char* toolName = "heliox4-table";
 constexpr int exitOutputFailed = 1;
 constexpr int exitUsage = 2;
 constexpr int exitNonFinite = 3;
+constexpr int exitRowsFailed = 4;
 
-// The exit status once the output is written: a failed write wins over a non-finite number.
-int finish() {
+// The exit status once the output is written: a failed write wins, then refused input rows,
+// then a non-finite number.
+int finish(bool rowsFailed = false) {
     if (!flushOutput()) {
         std::fprintf(stderr, "%s: cannot write the output: %s\n", toolName, std::strerror(errno));
         return exitOutputFailed;
     }
+    if (rowsFailed) return exitRowsFailed;
     if (outputHadNonFinite()) {
         std::fprintf(stderr, "%s: the output holds numbers that are not finite "
                      "(inf or nan in CSV, null in JSON)\n", toolName);
         return exitNonFinite;
     }
     return 0;
+}
+
+// Draws the chart if --plot asked for one; false (with one line on stderr) if it failed.
+bool plotIfAsked(const TableOptions& o, const PlotChart& chart) {
+    if (!o.plotGiven) return true;
+    const std::string problem = drawChart(chart, o.plotPath);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "%s: --plot: %s\n", toolName, problem.c_str());
+    return false;
+}
+
+CalculatorState stateOf(const TableOptions& o) {
+    // A fresh, all-zero state stands for the calculator's reset at the start of a cycle: the
+    // model leaves the hours of the night untouched.
+    CalculatorState s{};
+    for (size_t i = 0; i < inputCount; ++i) s.*inputFields[i].field = o.values[i];
+    return s;
+}
+
+void monthlyKt(const TableOptions& o, float kt[12]) {
+    for (int m = 0; m < 12; ++m) kt[m] = o.twelveKt ? o.monthlyKt[m] : o.values[inKt];
+}
+
+int runInput(const TableOptions& o) {
+    std::FILE* in = o.inputPath == "-" ? stdin : std::fopen(o.inputPath.c_str(), "r");
+    if (in == nullptr) {
+        std::fprintf(stderr, "%s: --input: cannot open %s: %s\n", toolName, o.inputPath.c_str(),
+                     std::strerror(errno));
+        return exitUsage;
+    }
+    const SiteRunSettings settings{o.year, o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0,
+                                   o.json, !o.noRangeCheck};
+    SiteRunCounts counts{};
+    std::string error;
+    const bool read = runSiteCsv(in, settings, counts, error);
+    if (in != stdin) std::fclose(in);
+    if (!read) {
+        std::fprintf(stderr, "%s: --input: %s\n", toolName, error.c_str());
+        return exitUsage;
+    }
+    if (counts.failed > 0) {
+        std::fprintf(stderr, "%s: %ld of %ld rows refused\n", toolName, counts.failed, counts.rows);
+    }
+    return finish(counts.failed > 0);
 }
 
 }  // namespace
@@ -44,17 +97,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s (try --help)\n", toolName, o.error.c_str());
         return exitUsage;
     }
-
-    // A fresh, all-zero state stands for the calculator's reset at the start of a cycle: the
-    // model leaves the hours of the night untouched.
     setExtendedPrecision();
-    CalculatorState state{};
-    for (size_t i = 0; i < inputCount; ++i) state.*inputFields[i].field = o.values[i];
-    computeHourlyRadiation(state);
-    if (o.json) {
-        writeDayJson(state);
+    if (o.inputGiven) return runInput(o);
+
+    const int onlyMonth = o.year && o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
+    float kt[12];
+    monthlyKt(o, kt);
+    bool plotted = true;
+    if (o.sweepGiven) {
+        SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads};
+        std::copy(kt, kt + 12, request.kt);
+        std::vector<SweepPoint> points;
+        runSweep(request, points);
+        if (o.json) {
+            writeSweepJson(points, o.best, request);
+        } else {
+            writeSweepCsv(points, o.best);
+        }
+        plotted = plotIfAsked(o, sweepChart(points, request));
+    } else if (o.year) {
+        const CalculatorState plane = stateOf(o);
+        YearResult year;
+        std::vector<CalculatorState> scratch;
+        runYear(plane, kt, onlyMonth, year, scratch);
+        if (o.json) {
+            writeYearJson(year, plane, kt, o.twelveKt, onlyMonth);
+        } else {
+            writeYearCsv(year);
+        }
+        plotted = plotIfAsked(o, yearChart(year, plane, kt, o.twelveKt, onlyMonth));
     } else {
-        writeDayCsv(state);
+        CalculatorState state = stateOf(o);
+        computeHourlyRadiation(state);
+        if (o.json) {
+            writeDayJson(state);
+        } else {
+            writeDayCsv(state);
+        }
+        plotted = plotIfAsked(o, dayChart(state));
     }
-    return finish();
+    const int status = finish();
+    return status == 0 && !plotted ? exitOutputFailed : status;
 }

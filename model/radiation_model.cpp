@@ -1,6 +1,8 @@
 #include "model/radiation_model.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -43,29 +45,68 @@ float cosineOf(float x) { return static_cast<float>(std::cos(static_cast<double>
 // An array element is addressed by the hour rounded to the nearest integer, ties to even.
 int hourSlot(float hour) { return static_cast<int>(std::nearbyint(hour)); }
 
-}  // namespace
+// The sines and cosines that depend on the plane and the place only.
+struct PlaneTrig {
+    float piApprox, radiansPerDegreeDivisor, latitudeRad, azimuthRad, slopeRad;
+    float sinLat, cosLat, cosAz, sinAz, cosSlope, sinSlope;
+};
 
-void computeHourlyRadiation(CalculatorState& s) {
-    s.dayNumber = static_cast<float>((wide(s.month) - 1) * daysPerMonth + s.dayOfMonth);
+// Those of the hour angle, which are the same for every day: hours 1 to 24.
+struct HourTrig {
+    float hourAngle[25], cosHour[25], sinHour[25];
+};
 
-    s.azimuthRad = s.planeAzimuth;
-    s.slopeRad = s.planeSlope;
-    s.latitudeRad = s.latitude;
-
+PlaneTrig planeTrigOf(float latitude, float azimuth, float slope) {
+    PlaneTrig p;
     // Degrees become radians by dividing by the stored single 180 / pi, not by multiplying
     // with pi / 180: the two differ in the last bit for some angles.
-    s.piApprox = piApproxValue;
-    s.radiansPerDegreeDivisor = static_cast<float>(wide(degreesPerHalfTurn) / s.piApprox);
-    s.latitudeRad = static_cast<float>(wide(s.latitudeRad) / s.radiansPerDegreeDivisor);
-    s.azimuthRad = static_cast<float>(wide(s.azimuthRad) / s.radiansPerDegreeDivisor);
-    s.slopeRad = static_cast<float>(wide(s.slopeRad) / s.radiansPerDegreeDivisor);
+    p.piApprox = piApproxValue;
+    p.radiansPerDegreeDivisor = static_cast<float>(wide(degreesPerHalfTurn) / p.piApprox);
+    p.latitudeRad = static_cast<float>(wide(latitude) / p.radiansPerDegreeDivisor);
+    p.azimuthRad = static_cast<float>(wide(azimuth) / p.radiansPerDegreeDivisor);
+    p.slopeRad = static_cast<float>(wide(slope) / p.radiansPerDegreeDivisor);
 
-    s.sinLat = sineOf(s.latitudeRad);
-    s.cosLat = cosineOf(s.latitudeRad);
-    s.cosAz = cosineOf(s.azimuthRad);
-    s.sinAz = sineOf(s.azimuthRad);
-    s.cosSlope = cosineOf(s.slopeRad);
-    s.sinSlope = sineOf(s.slopeRad);
+    p.sinLat = sineOf(p.latitudeRad);
+    p.cosLat = cosineOf(p.latitudeRad);
+    p.cosAz = cosineOf(p.azimuthRad);
+    p.sinAz = sineOf(p.azimuthRad);
+    p.cosSlope = cosineOf(p.slopeRad);
+    p.sinSlope = sineOf(p.slopeRad);
+    return p;
+}
+
+HourTrig hourTrigOf() {
+    HourTrig t{};
+    for (int h = 1; h <= 24; ++h) {
+        // Solar time: negative before noon.
+        t.hourAngle[h] = static_cast<float>((wide(static_cast<float>(h)) - solarNoon) * hourAnglePerHour);
+        t.cosHour[h] = cosineOf(t.hourAngle[h]);
+        t.sinHour[h] = sineOf(t.hourAngle[h]);
+    }
+    return t;
+}
+
+bool samePlane(const CalculatorState& a, const CalculatorState& b) {
+    return std::bit_cast<uint32_t>(a.latitude) == std::bit_cast<uint32_t>(b.latitude) &&
+           std::bit_cast<uint32_t>(a.planeAzimuth) == std::bit_cast<uint32_t>(b.planeAzimuth) &&
+           std::bit_cast<uint32_t>(a.planeSlope) == std::bit_cast<uint32_t>(b.planeSlope);
+}
+
+// The whole computation for one state, with the sines and cosines of its plane and of the hours.
+void computeWith(CalculatorState& s, const PlaneTrig& p, const HourTrig& hours) {
+    s.dayNumber = static_cast<float>((wide(s.month) - 1) * daysPerMonth + s.dayOfMonth);
+
+    s.piApprox = p.piApprox;
+    s.radiansPerDegreeDivisor = p.radiansPerDegreeDivisor;
+    s.latitudeRad = p.latitudeRad;
+    s.azimuthRad = p.azimuthRad;
+    s.slopeRad = p.slopeRad;
+    s.sinLat = p.sinLat;
+    s.cosLat = p.cosLat;
+    s.cosAz = p.cosAz;
+    s.sinAz = p.sinAz;
+    s.cosSlope = p.cosSlope;
+    s.sinSlope = p.sinSlope;
 
     s.dayTotal = 0;
     s.sumDirect = 0;
@@ -80,16 +121,16 @@ void computeHourlyRadiation(CalculatorState& s) {
     s.cosDecl = cosineOf(s.declination);
     s.sinDecl = sineOf(s.declination);
 
-    // The counter is a single compared with double bounds, as the original loop did.
+    // The counter is a single compared with double bounds, as the original loop did; it takes
+    // the values 1 to 24 exactly, so the table of the hours serves it.
     s.hour = static_cast<float>(firstHour);
     while (!(wide(s.hour) > wide(lastHour))) {
         const int h = hourSlot(s.hour);
         s.hourNumber[h] = s.hour;
 
-        // Solar time: negative before noon.
-        s.hourAngle = static_cast<float>((wide(s.hour) - solarNoon) * hourAnglePerHour);
-        s.cosHour = cosineOf(s.hourAngle);
-        s.sinHour = sineOf(s.hourAngle);
+        s.hourAngle = hours.hourAngle[h];
+        s.cosHour = hours.cosHour[h];
+        s.sinHour = hours.sinHour[h];
 
         const Extended t1 = wide(s.sinDecl) * s.sinLat * s.cosSlope;
         const Extended t2 = wide(s.sinDecl) * s.cosLat * s.sinSlope * s.cosAz;
@@ -145,4 +186,23 @@ void computeHourlyRadiation(CalculatorState& s) {
     }
 
     s.dailyMJ = static_cast<float>(wide(s.dayTotal) * secondsPerHour / joulesPerMegajoule);
+}
+
+}  // namespace
+
+void computeHourlyRadiation(CalculatorState& s) {
+    computeWith(s, planeTrigOf(s.latitude, s.planeAzimuth, s.planeSlope), hourTrigOf());
+}
+
+void computeHourlyRadiationBatch(CalculatorState* states, size_t count) {
+    if (count == 0) return;
+    const HourTrig hours = hourTrigOf();
+    PlaneTrig plane = planeTrigOf(states[0].latitude, states[0].planeAzimuth, states[0].planeSlope);
+    for (size_t i = 0; i < count; ++i) {
+        CalculatorState& s = states[i];
+        if (i > 0 && !samePlane(s, states[i - 1])) {
+            plane = planeTrigOf(s.latitude, s.planeAzimuth, s.planeSlope);
+        }
+        computeWith(s, plane, hours);
+    }
 }

@@ -2,6 +2,8 @@
 // three-piece clearness-index correlation for the diffuse fraction. For one place and day it
 // fills the hourly table and the day sums of a CalculatorState.
 #pragma once
+#include <cstddef>
+
 #include "calculator/calculator_state.h"
 
 // Reads the seven numeric inputs of state and writes its working values, the hourly table
@@ -9,3 +11,8 @@
 // keep what the table held before, which is zero after resetCalculatorState.
 // Exact to the bit only with the x87 precision control at 64 bits (setExtendedPrecision).
 void computeHourlyRadiation(CalculatorState& state);
+
+// computeHourlyRadiation on each of count states, to the same bits; neighbours on the same plane
+// (latitude, azimuth, slope) share its sines and cosines, and all share those of the hours, so a
+// year of one plane costs a fraction of 365 single calls.
+void computeHourlyRadiationBatch(CalculatorState* states, size_t count);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "table/plot.h"
+
 namespace {
 
 void setError(TableOptions& o, const std::string& message) {
@@ -102,6 +104,8 @@ void checkMode(TableOptions& o, const std::string& sweepText) {
     refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
     refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
     refuse(o.twelveKt && !o.year, "--kt", "takes twelve values only with --year");
+    refuse(o.plotGiven && !plotPathKnown(o.plotPath), "--plot",
+           "needs a file name ending in .svg, .png or .pdf");
     if (o.inputGiven) {
         refuse(o.sweepGiven, "--sweep", "cannot be used with --input");
         refuse(o.plotGiven, "--plot", "cannot be used with --input");

@@ -1,0 +1,222 @@
+#include "table/plot.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The cairo calls the charts make, looked up in libcairo.so.2 at the first chart.
+#define CAIRO_CALLS(X)                                                                         \
+    X(cairo_image_surface_create) X(cairo_svg_surface_create) X(cairo_pdf_surface_create)      \
+    X(cairo_surface_write_to_png) X(cairo_surface_status) X(cairo_surface_finish)              \
+    X(cairo_surface_destroy) X(cairo_create) X(cairo_destroy) X(cairo_status)                  \
+    X(cairo_set_source_rgb) X(cairo_paint) X(cairo_rectangle) X(cairo_fill) X(cairo_stroke)    \
+    X(cairo_move_to) X(cairo_line_to) X(cairo_new_path) X(cairo_set_line_width)                \
+    X(cairo_select_font_face) X(cairo_set_font_size) X(cairo_show_text) X(cairo_text_extents)  \
+    X(cairo_save) X(cairo_restore) X(cairo_rotate) X(cairo_clip) X(cairo_arc)                  \
+    X(cairo_set_line_join)
+
+struct Cairo {
+#define CAIRO_MEMBER(name) decltype(&::name) name;
+    CAIRO_CALLS(CAIRO_MEMBER)
+#undef CAIRO_MEMBER
+};
+
+Cairo cairoCalls;
+bool cairoLoaded = false;
+
+std::string loadCairo() {
+    if (cairoLoaded) return {};
+    void* lib = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return std::string("cannot load cairo (libcairo.so.2): ") + dlerror();
+#define CAIRO_LOOKUP(name)                                                                      \
+    cairoCalls.name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                   \
+    if (cairoCalls.name == nullptr) return "cairo lacks " #name;
+    CAIRO_CALLS(CAIRO_LOOKUP)
+#undef CAIRO_LOOKUP
+    cairoLoaded = true;
+    return {};
+}
+
+std::string lowerEnding(const std::string& path) {
+    if (path.size() < 4) return {};
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end;
+}
+
+std::string tickText(double v, double step) {
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v) < step * 1e-6 ? 0.0 : v);
+    return buf;
+}
+
+void textAt(const Cairo& c, cairo_t* cr, const std::string& text, double x, double y, double alignX) {
+    cairo_text_extents_t e;
+    c.cairo_text_extents(cr, text.c_str(), &e);
+    c.cairo_move_to(cr, x - alignX * e.x_advance, y);
+    c.cairo_show_text(cr, text.c_str());
+}
+
+void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
+    c.cairo_set_source_rgb(cr, 1, 1, 1);
+    c.cairo_paint(cr);
+    c.cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    c.cairo_set_source_rgb(cr, 0, 0, 0);
+    c.cairo_set_font_size(cr, 16);
+    textAt(c, cr, chart.title, plotWidth / 2.0, 28, 0.5);
+    c.cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    c.cairo_set_font_size(cr, 12);
+    textAt(c, cr, chart.subtitle, plotWidth / 2.0, 50, 0.5);
+
+    // Grid lines and tick labels.
+    c.cairo_set_line_width(cr, 1);
+    c.cairo_set_font_size(cr, 11);
+    for (double v = chart.yMin; v <= chart.yMax + chart.yStep * 1e-6; v += chart.yStep) {
+        const double y = std::round(plotY(chart, v)) + 0.5;
+        c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        c.cairo_move_to(cr, plotLeft, y);
+        c.cairo_line_to(cr, plotRight, y);
+        c.cairo_stroke(cr);
+        c.cairo_set_source_rgb(cr, 0, 0, 0);
+        textAt(c, cr, tickText(v, chart.yStep), plotLeft - 6, y + 4, 1);
+    }
+    for (double v = chart.xMin; v <= chart.xMax + chart.xStep * 1e-6; v += chart.xStep) {
+        const double x = std::round(plotX(chart, v)) + 0.5;
+        c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+        c.cairo_move_to(cr, x, plotTop);
+        c.cairo_line_to(cr, x, plotBottom);
+        c.cairo_stroke(cr);
+        c.cairo_set_source_rgb(cr, 0, 0, 0);
+        textAt(c, cr, tickText(v, chart.xStep), x, plotBottom + 16, 0.5);
+    }
+    c.cairo_set_source_rgb(cr, 0, 0, 0);
+    c.cairo_rectangle(cr, plotLeft + 0.5, plotTop + 0.5, plotRight - plotLeft, plotBottom - plotTop);
+    c.cairo_stroke(cr);
+
+    c.cairo_set_font_size(cr, 13);
+    textAt(c, cr, chart.xLabel, (plotLeft + plotRight) / 2, plotBottom + 40, 0.5);
+    c.cairo_save(cr);
+    c.cairo_move_to(cr, 0, 0);
+    c.cairo_rotate(cr, -M_PI / 2);
+    textAt(c, cr, chart.yLabel, -(plotTop + plotBottom) / 2, 28, 0.5);
+    c.cairo_restore(cr);
+}
+
+void drawSeries(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
+    c.cairo_save(cr);
+    c.cairo_rectangle(cr, plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
+    c.cairo_clip(cr);
+    c.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const PlotSeries& s : chart.series) {
+        c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
+        c.cairo_set_line_width(cr, s.lineWidth);
+        c.cairo_new_path(cr);
+        bool drawing = false;
+        for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+            if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
+                drawing = false;
+                continue;
+            }
+            const double x = plotX(chart, s.x[i]), y = plotY(chart, s.y[i]);
+            if (s.dot) {
+                c.cairo_new_path(cr);
+                c.cairo_arc(cr, x, y, s.lineWidth, 0, 2 * M_PI);
+                c.cairo_fill(cr);
+                continue;
+            }
+            if (drawing) {
+                c.cairo_line_to(cr, x, y);
+            } else {
+                c.cairo_move_to(cr, x, y);
+            }
+            drawing = true;
+            if (s.stepped && i + 1 < s.x.size()) c.cairo_line_to(cr, plotX(chart, s.x[i + 1]), y);
+        }
+        if (!s.dot) c.cairo_stroke(cr);
+    }
+    c.cairo_restore(cr);
+
+    // Legend at the right of the frame.
+    c.cairo_set_font_size(cr, 11);
+    double y = plotTop + 10;
+    for (const PlotSeries& s : chart.series) {
+        if (s.label.empty()) continue;
+        if (y > plotBottom) break;
+        c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
+        c.cairo_set_line_width(cr, 3);
+        c.cairo_move_to(cr, plotRight + 12, y - 4);
+        c.cairo_line_to(cr, plotRight + 32, y - 4);
+        c.cairo_stroke(cr);
+        c.cairo_set_source_rgb(cr, 0, 0, 0);
+        textAt(c, cr, s.label, plotRight + 38, y, 0);
+        y += 18;
+    }
+}
+
+}  // namespace
+
+double plotX(const PlotChart& chart, double x) {
+    return plotLeft + (x - chart.xMin) / (chart.xMax - chart.xMin) * (plotRight - plotLeft);
+}
+
+double plotY(const PlotChart& chart, double y) {
+    return plotBottom - (y - chart.yMin) / (chart.yMax - chart.yMin) * (plotBottom - plotTop);
+}
+
+void niceAxis(double lowest, double highest, bool fromZero, double& axisMin, double& axisMax,
+              double& step) {
+    if (!std::isfinite(lowest) || (fromZero && lowest > 0)) lowest = 0;
+    if (!std::isfinite(highest)) highest = lowest;
+    if (highest <= lowest) highest = lowest + 1;
+    const double span = highest - lowest;
+    const double magnitude = std::pow(10, std::floor(std::log10(span / 5)));
+    step = magnitude;
+    for (double m : {1.0, 2.0, 5.0, 10.0}) {
+        step = m * magnitude;
+        if (span / step <= 8) break;
+    }
+    axisMin = std::floor(lowest / step) * step;
+    axisMax = std::ceil(highest / step) * step;
+}
+
+bool plotPathKnown(const std::string& path) {
+    const std::string end = lowerEnding(path);
+    return end == ".svg" || end == ".png" || end == ".pdf";
+}
+
+std::string drawChart(const PlotChart& chart, const std::string& path) {
+    std::string problem = loadCairo();
+    if (!problem.empty()) return problem;
+    const Cairo& c = cairoCalls;
+    const std::string end = lowerEnding(path);
+    cairo_surface_t* surface =
+        end == ".svg"   ? c.cairo_svg_surface_create(path.c_str(), plotWidth, plotHeight)
+        : end == ".pdf" ? c.cairo_pdf_surface_create(path.c_str(), plotWidth, plotHeight)
+                        : c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight);
+    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        c.cairo_surface_destroy(surface);
+        return "cannot create " + path;
+    }
+    cairo_t* cr = c.cairo_create(surface);
+    drawFrame(c, cr, chart);
+    drawSeries(c, cr, chart);
+    const bool drawn = c.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    c.cairo_destroy(cr);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (end == ".png") {
+        status = c.cairo_surface_write_to_png(surface, path.c_str());
+    } else {
+        c.cairo_surface_finish(surface);
+        status = c.cairo_surface_status(surface);
+    }
+    c.cairo_surface_destroy(surface);
+    if (!drawn || status != CAIRO_STATUS_SUCCESS) return "cannot write " + path;
+    return {};
+}

@@ -1,0 +1,170 @@
+#include "table/plot_charts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "table/number_reading.h"
+
+namespace {
+
+constexpr const char* monthNames[12] = {"January", "February", "March",     "April",
+                                        "May",     "June",     "July",      "August",
+                                        "September", "October", "November", "December"};
+
+// Distinct colours for up to a dozen lines, then again.
+constexpr double palette[][3] = {
+    {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
+    {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50},
+    {0.74, 0.74, 0.13}, {0.09, 0.75, 0.81}, {0.00, 0.00, 0.55}, {0.60, 0.00, 0.20},
+};
+constexpr size_t paletteSize = sizeof palette / sizeof palette[0];
+
+std::string degrees(float v) { return floatText(v) + "\xC2\xB0"; }
+
+std::string planeText(const CalculatorState& p, bool slope, bool azimuth) {
+    std::string t = "latitude " + degrees(p.latitude);
+    if (azimuth) t += ", azimuth " + degrees(p.planeAzimuth);
+    if (slope) t += ", slope " + degrees(p.planeSlope);
+    return t + ", reflectance " + floatText(p.groundReflectance);
+}
+
+std::string ktText(const float kt[12], bool twelve, int onlyMonth) {
+    if (onlyMonth != 0) return "KT " + floatText(kt[onlyMonth - 1]);
+    return twelve ? "KT by month" : "KT " + floatText(kt[0]);
+}
+
+void fitY(PlotChart& chart, bool fromZero = true) {
+    double lowest = INFINITY, highest = -INFINITY;
+    for (const PlotSeries& s : chart.series) {
+        for (double v : s.y) {
+            if (!std::isfinite(v)) continue;
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    }
+    niceAxis(lowest, highest, fromZero, chart.yMin, chart.yMax, chart.yStep);
+}
+
+PlotSeries line(const char* label, size_t colour, double width) {
+    PlotSeries s{};
+    s.label = label;
+    s.red = palette[colour % paletteSize][0];
+    s.green = palette[colour % paletteSize][1];
+    s.blue = palette[colour % paletteSize][2];
+    s.lineWidth = width;
+    return s;
+}
+
+}  // namespace
+
+PlotChart dayChart(const CalculatorState& s) {
+    PlotChart chart{};
+    chart.title = "Irradiance on the plane, hour by hour";
+    chart.subtitle = planeText(s, true, true) + ", KT " + floatText(s.clearnessIndex) + ", day " +
+                     floatText(s.dayOfMonth) + " of month " + floatText(s.month);
+    chart.xLabel = "hour of solar time (12 = solar noon)";
+    chart.yLabel = "irradiance (W/m\xC2\xB2)";
+    chart.xMin = 0, chart.xMax = 24, chart.xStep = 2;
+    PlotSeries direct = line("direct", 1, 2), diffuse = line("diffuse", 0, 2),
+               reflected = line("reflected", 2, 2), total = line("total", 3, 2.5);
+    for (int h = 1; h <= 24; ++h) {
+        for (PlotSeries* p : {&direct, &diffuse, &reflected, &total}) p->x.push_back(h);
+        direct.y.push_back(s.directRad[h]);
+        diffuse.y.push_back(s.diffuseRad[h]);
+        reflected.y.push_back(s.reflectedRad[h]);
+        total.y.push_back(s.totalRad[h]);
+    }
+    chart.series = {direct, diffuse, reflected, total};
+    fitY(chart);
+    return chart;
+}
+
+PlotChart yearChart(const YearResult& year, const CalculatorState& plane, const float kt[12],
+                    bool twelveKt, int onlyMonth) {
+    PlotChart chart{};
+    chart.title = onlyMonth != 0 ? std::string("Daily totals on the plane in ") + monthNames[onlyMonth - 1]
+                                 : "Daily totals on the plane over the year";
+    chart.subtitle = planeText(plane, true, true) + ", " + ktText(kt, twelveKt, onlyMonth);
+    chart.xLabel = onlyMonth != 0 ? "day of the month" : "day of the year (1 = 1 January)";
+    chart.yLabel = "daily total (MJ/m\xC2\xB2)";
+    const double days = static_cast<double>(year.days.size());
+    chart.xMin = onlyMonth != 0 ? 1 : 0;
+    chart.xMax = onlyMonth != 0 ? days : 365;
+    chart.xStep = onlyMonth != 0 ? 5 : 30;
+    PlotSeries daily = line("daily total", 0, 1.5), means = line("monthly mean", 3, 2.5);
+    means.stepped = true;
+    double dayOfYear = 0;
+    size_t first = 0;
+    for (const PeriodSums& m : year.months) {
+        for (int d = 0; d < m.days && first + d < year.days.size(); ++d) {
+            const double x = onlyMonth != 0 ? d + 1 : dayOfYear + d + 0.5;
+            daily.x.push_back(x);
+            daily.y.push_back(year.days[first + d].dailyMJ);
+        }
+        means.x.push_back(onlyMonth != 0 ? 1 : dayOfYear);
+        means.y.push_back(m.meanDailyMJ);
+        first += m.days;
+        dayOfYear += m.days;
+    }
+    means.x.push_back(onlyMonth != 0 ? days : dayOfYear);  // where the last level ends
+    means.y.push_back(NAN);
+    chart.series = {daily, means};
+    fitY(chart);
+    return chart;
+}
+
+PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& r) {
+    PlotChart chart{};
+    const bool alongSlope = r.grid.slope.given;
+    const char* period = !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
+    chart.title = std::string("Total of the ") + period + " on the plane by " +
+                  (alongSlope ? "slope" : "azimuth");
+    chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", " +
+                     (r.year ? ktText(r.kt, false, r.onlyMonth)
+                             : "KT " + floatText(r.inputs.clearnessIndex) + ", day " +
+                                   floatText(r.inputs.dayOfMonth) + " of month " +
+                                   floatText(r.inputs.month));
+    if (r.year && r.onlyMonth == 0) {
+        bool same = true;
+        for (int m = 1; m < 12; ++m) same = same && r.kt[m] == r.kt[0];
+        if (!same) chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", KT by month";
+    }
+    chart.xLabel = alongSlope ? "slope (\xC2\xB0 from the horizontal)"
+                              : "azimuth (\xC2\xB0, 0 = facing south)";
+    chart.yLabel = std::string("total of the ") + period + " (MJ/m\xC2\xB2)";
+    const SweepAxis& axis = alongSlope ? r.grid.slope : r.grid.azimuth;
+    double xMin = axis.first, xMax = axisValue(axis, axis.count - 1), xStep = 0;
+    double ignored = 0;
+    niceAxis(xMin, xMax, false, ignored, ignored, xStep);
+    chart.xMin = xMin >= 0 ? std::floor(xMin / xStep) * xStep : xMin;
+    chart.xMax = std::max(chart.xMin + xStep, std::ceil(xMax / xStep) * xStep);
+    chart.xStep = xStep;
+
+    const int lines = alongSlope ? r.grid.azimuth.count : 1;
+    const int perLine = alongSlope ? r.grid.slope.count : r.grid.azimuth.count;
+    for (int k = 0; k < lines; ++k) {
+        std::string label = alongSlope ? "azimuth " + degrees(points[static_cast<size_t>(k)].azimuth) : "";
+        PlotSeries s = line("", static_cast<size_t>(k), 2);
+        s.label = lines <= 20 ? label : "";
+        for (int i = 0; i < perLine; ++i) {
+            const SweepPoint& p = points[static_cast<size_t>(alongSlope ? i * lines + k : i)];
+            s.x.push_back(alongSlope ? p.slope : p.azimuth);
+            s.y.push_back(p.mj);
+        }
+        chart.series.push_back(s);
+    }
+    if (!points.empty()) {
+        const SweepPoint& b = points[bestPoint(points)];
+        PlotSeries best = line("", 3, 5);
+        best.red = best.green = best.blue = 0;
+        best.dot = true;
+        best.label = "best plane";
+        chart.subtitle += "; best: slope " + degrees(b.slope) + ", azimuth " + degrees(b.azimuth);
+        best.x = {alongSlope ? b.slope : b.azimuth};
+        best.y = {b.mj};
+        chart.series.push_back(best);
+    }
+    fitY(chart, false);
+    return chart;
+}

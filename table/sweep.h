@@ -1,0 +1,33 @@
+// The sweep of planes: the total on each slope and azimuth of the grid for the day, the month
+// or the year, computed on several threads to the same bits as on one, and the best plane.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "calculator/calculator_state.h"
+#include "table/sweep_grid.h"
+
+struct SweepPoint {
+    float slope, azimuth;
+    float mj;   // the period's total on the plane, MJ/m2 (the day's dailyMJ, or the sum of them)
+    float kwh;  // the same in kWh/m2: the day sums of the total in Wh/m2, / 1000
+};
+
+struct SweepRequest {
+    CalculatorState inputs;  // latitude, reflectance, day and month, and the fixed slope/azimuth
+    float kt[12];            // KT of each month (a day run uses inputs.clearnessIndex)
+    bool year;               // false: the day of inputs
+    int onlyMonth;           // with year: 0 for the year, else the month
+    SweepGrid grid;
+    int threads;             // 0: one per core
+};
+
+// Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.
+void runSweep(const SweepRequest& request, std::vector<SweepPoint>& points);
+
+// The first point of largest mj in grid order (points with a NaN total never win).
+size_t bestPoint(const std::vector<SweepPoint>& points);
+
+// The grid (or, with best, only its best point) as CSV or JSON.
+void writeSweepCsv(const std::vector<SweepPoint>& points, bool best);
+void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& request);

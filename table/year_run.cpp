@@ -1,0 +1,193 @@
+#include "table/year_run.h"
+
+#include "model/radiation_model.h"
+#include "table/table_output.h"
+
+namespace {
+
+constexpr int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+struct Accumulator {
+    int days = 0;
+    double direct = 0, diffuse = 0, reflected = 0, total = 0, mj = 0;
+
+    void add(const DaySums& d) {
+        ++days;
+        direct += d.direct;
+        diffuse += d.diffuse;
+        reflected += d.reflected;
+        total += d.total;
+        mj += d.dailyMJ;
+    }
+    PeriodSums sums(int month) const {
+        return {month,
+                days,
+                static_cast<float>(direct),
+                static_cast<float>(diffuse),
+                static_cast<float>(reflected),
+                static_cast<float>(total),
+                static_cast<float>(mj),
+                static_cast<float>(days > 0 ? mj / days : 0),
+                static_cast<float>(total / 1000)};
+    }
+};
+
+void outWattHours(float direct, float diffuse, float reflected, float total) {
+    for (float v : {direct, diffuse, reflected, total}) {
+        outFloat(v);
+        outText(",");
+    }
+}
+
+void outPeriodCsv(const PeriodSums& p) {
+    if (p.month > 0) {
+        outText("month,");
+        outInt(p.month);
+        outText(",,");
+    } else {
+        outText("year,,,");
+    }
+    outWattHours(p.direct, p.diffuse, p.reflected, p.total);
+    outFloat(p.mj);
+    outText(",");
+    outFloat(p.meanDailyMJ);
+    outText(",");
+    outFloat(p.kwh);
+    outText("\n");
+}
+
+void outJsonMember(const char* name, float v, bool first = false) {
+    outText(first ? "\"" : ", \"");
+    outText(name);
+    outText("\": ");
+    outJsonFloat(v);
+}
+
+void outPeriodJson(const PeriodSums& p) {
+    outText("{");
+    if (p.month > 0) {
+        outText("\"month\": ");
+        outInt(p.month);
+        outText(", ");
+    }
+    outText("\"days\": ");
+    outInt(p.days);
+    outJsonMember("direct", p.direct);
+    outJsonMember("diffuse", p.diffuse);
+    outJsonMember("reflected", p.reflected);
+    outJsonMember("total", p.total);
+    outJsonMember("mj", p.mj);
+    outJsonMember("mean_daily_mj", p.meanDailyMJ);
+    outJsonMember("kwh", p.kwh);
+    outText("}");
+}
+
+}  // namespace
+
+int daysInMonth(int month) { return month >= 1 && month <= 12 ? monthLengths[month - 1] : 0; }
+
+void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<CalculatorState>& scratch) {
+    CalculatorState inputs{};
+    inputs.latitude = plane.latitude;
+    inputs.planeAzimuth = plane.planeAzimuth;
+    inputs.planeSlope = plane.planeSlope;
+    inputs.groundReflectance = plane.groundReflectance;
+    scratch.clear();
+    for (int m = 1; m <= 12; ++m) {
+        if (onlyMonth != 0 && m != onlyMonth) continue;
+        for (int d = 1; d <= monthLengths[m - 1]; ++d) {
+            inputs.month = static_cast<float>(m);
+            inputs.dayOfMonth = static_cast<float>(d);
+            inputs.clearnessIndex = kt[m - 1];
+            scratch.push_back(inputs);  // a fresh all-zero state per day, as a single run has
+        }
+    }
+    computeHourlyRadiationBatch(scratch.data(), scratch.size());
+
+    out.days.clear();
+    out.months.clear();
+    Accumulator month, whole;
+    for (const CalculatorState& s : scratch) {
+        const DaySums d{static_cast<int>(s.month), static_cast<int>(s.dayOfMonth), s.sumDirect,
+                        s.sumDiffuse, s.sumReflected, s.sumTotal, s.dailyMJ};
+        out.days.push_back(d);
+        month.add(d);
+        whole.add(d);
+        if (d.day == monthLengths[d.month - 1]) {
+            out.months.push_back(month.sums(d.month));
+            month = Accumulator{};
+        }
+    }
+    out.whole = whole.sums(0);
+}
+
+void writeYearCsv(const YearResult& year) {
+    outText("period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh\n");
+    for (const DaySums& d : year.days) {
+        outText("day,");
+        outInt(d.month);
+        outText(",");
+        outInt(d.day);
+        outText(",");
+        outWattHours(d.direct, d.diffuse, d.reflected, d.total);
+        outFloat(d.dailyMJ);
+        outText(",");
+        outFloat(d.dailyMJ);
+        outText(",");
+        outFloat(static_cast<float>(static_cast<double>(d.total) / 1000));
+        outText("\n");
+    }
+    for (const PeriodSums& p : year.months) outPeriodCsv(p);
+    if (year.months.size() > 1) outPeriodCsv(year.whole);
+}
+
+void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+                   bool twelveKt, int onlyMonth) {
+    outText("{\n  \"inputs\": {");
+    outJsonMember("latitude", plane.latitude, true);
+    outJsonMember("azimuth", plane.planeAzimuth);
+    outJsonMember("slope", plane.planeSlope);
+    outJsonMember("reflectance", plane.groundReflectance);
+    outText(", \"kt\": ");
+    if (twelveKt) {
+        outText("[");
+        for (int m = 0; m < 12; ++m) {
+            if (m > 0) outText(", ");
+            outJsonFloat(kt[m]);
+        }
+        outText("]");
+    } else {
+        outJsonFloat(kt[0]);
+    }
+    if (onlyMonth != 0) {
+        outText(", \"month\": ");
+        outInt(onlyMonth);
+    }
+    outText("},\n  \"days\": [\n");
+    for (size_t i = 0; i < year.days.size(); ++i) {
+        const DaySums& d = year.days[i];
+        outText("    {\"month\": ");
+        outInt(d.month);
+        outText(", \"day\": ");
+        outInt(d.day);
+        outJsonMember("direct", d.direct);
+        outJsonMember("diffuse", d.diffuse);
+        outJsonMember("reflected", d.reflected);
+        outJsonMember("total", d.total);
+        outJsonMember("daily_mj", d.dailyMJ);
+        outText(i + 1 < year.days.size() ? "},\n" : "}\n");
+    }
+    outText("  ],\n  \"months\": [\n");
+    for (size_t i = 0; i < year.months.size(); ++i) {
+        outText("    ");
+        outPeriodJson(year.months[i]);
+        outText(i + 1 < year.months.size() ? ",\n" : "\n");
+    }
+    outText("  ]");
+    if (year.months.size() > 1) {
+        outText(",\n  \"year\": ");
+        outPeriodJson(year.whole);
+    }
+    outText("\n}\n");
+}

@@ -1,0 +1,42 @@
+// The calendar year on one plane: every day of a 365-day year run through the model (in one
+// batch, to the same bits as single runs), then the sums of each month and of the year.
+#pragma once
+#include <vector>
+
+#include "calculator/calculator_state.h"
+
+struct DaySums {
+    int month, day;
+    float direct, diffuse, reflected, total;  // Wh/m2, the model's day sums
+    float dailyMJ;
+};
+
+// A month (month 1..12) or the year (month 0): sums of its days formed in double precision in
+// day order, each rounded once to single.
+struct PeriodSums {
+    int month;
+    int days;
+    float direct, diffuse, reflected, total;  // Wh/m2
+    float mj;                                 // sum of the days' daily MJ/m2
+    float meanDailyMJ;                        // mj / days
+    float kwh;                                // total / 1000
+};
+
+struct YearResult {
+    std::vector<DaySums> days;
+    std::vector<PeriodSums> months;
+    PeriodSums whole;  // the months run (all twelve, or the one asked for)
+};
+
+// Days in each month of the (non-leap) calendar year.
+int daysInMonth(int month);
+
+// Runs the year (or month onlyMonth, 1..12; 0 for all) of the plane in `plane` (latitude,
+// azimuth, slope, reflectance), with KT kt[m - 1] in month m. scratch is reused between calls.
+void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<CalculatorState>& scratch);
+
+// The year's rows as CSV or JSON; the inputs echoed in JSON come from `plane` and kt.
+void writeYearCsv(const YearResult& year);
+void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+                   bool twelveKt, int onlyMonth);

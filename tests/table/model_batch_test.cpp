@@ -1,0 +1,54 @@
+// The model's batch, which the year, the sweep and the input file use, against single runs of
+// the model: every field of every state to the bit, for planes shared and changing between
+// neighbours, and for the values where the model's branches turn (KT thresholds, night, NaN).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "model/radiation_model.h"
+#include "platform/process.h"
+
+namespace {
+
+TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
+    setExtendedPrecision();
+    std::mt19937 rng(17);
+    const float specials[] = {0, -0.0f, 1, 90, -90, 360, 0.35f, 0.75f, 0.76f, 1e-30f,
+                              3e38f, -3e38f, INFINITY, NAN, 12};
+    auto pick = [&](float lo, float hi) {
+        if (rng() % 8 == 0) return specials[rng() % std::size(specials)];
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    std::vector<CalculatorState> batch;
+    for (int i = 0; i < 5000; ++i) {
+        CalculatorState s{};
+        s.latitude = pick(-90, 90);
+        s.planeAzimuth = pick(-360, 360);
+        s.planeSlope = pick(-360, 360);
+        if (i % 4 != 0 && !batch.empty()) {  // runs of days on one plane, as a year has
+            s.latitude = batch.back().latitude;
+            s.planeAzimuth = batch.back().planeAzimuth;
+            s.planeSlope = batch.back().planeSlope;
+        }
+        s.dayOfMonth = pick(1, 31);
+        s.month = pick(1, 12);
+        s.groundReflectance = pick(0, 1);
+        s.clearnessIndex = pick(0, 1);
+        batch.push_back(s);
+    }
+    std::vector<CalculatorState> single = batch;
+    for (CalculatorState& s : single) computeHourlyRadiation(s);
+    computeHourlyRadiationBatch(batch.data(), batch.size());
+    int different = 0;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (std::memcmp(&batch[i], &single[i], sizeof(CalculatorState)) != 0) {
+            if (++different <= 5) ADD_FAILURE() << "state " << i << " differs";
+        }
+    }
+    EXPECT_EQ(different, 0);
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// heliox4-table's year, sweep and input-file modes run as the built executable: every number
+// checked against the single-day table the tool has always printed, the sums against the rows
+// they add up, the sweep on two threads against one, bad rows and grids against their messages.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "table_runner.h"
+
+namespace {
+
+std::vector<std::string> splitLine(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t nl = text.find('\n', start);
+        rows.push_back(splitLine(text.substr(start, nl - start)));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return rows;
+}
+
+float number(const std::string& text) {
+    float v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << "[" << text << "]";
+    return v;
+}
+
+// The single-day run's "sum" and "daily_mj" fields: direct, diffuse, reflected, total, MJ.
+std::vector<std::string> singleDay(const std::vector<std::string>& plane, int month, int day,
+                                   const std::string& kt) {
+    TableRun r = runTable(with(plane, {"--month", std::to_string(month), "--day",
+                                       std::to_string(day), "--kt", kt}));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> out;
+    for (const auto& row : csvRows(r.out)) {
+        if (row.size() == 5 && row[0] == "sum") out.assign(row.begin() + 1, row.end());
+        if (row.size() == 2 && row[0] == "daily_mj") out.push_back(row[1]);
+    }
+    EXPECT_EQ(out.size(), 5u);
+    return out;
+}
+
+const std::vector<std::string> plane = {"--latitude", "40", "--azimuth", "-20", "--slope", "35",
+                                        "--reflectance", "0.2"};
+const char* const twelveKt = "0.45,0.5,0.52,0.55,0.58,0.62,0.68,0.66,0.6,0.52,0.47,0.44";
+
+TEST(Heliox4TableYear, EveryDayIsTheSingleDayRunAndTheSumsAddItsDays) {
+    TableRun r = runTable(with(plane, {"--year", "--kt", twelveKt}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = csvRows(r.out);
+    ASSERT_EQ(rows.size(), 1u + 365 + 12 + 1);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh");
+    const std::vector<std::string> kts = splitLine(twelveKt);
+
+    // The calendar: real month lengths, in order.
+    const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    size_t i = 1;
+    for (int m = 1; m <= 12; ++m) {
+        for (int d = 1; d <= lengths[m - 1]; ++d, ++i) {
+            ASSERT_EQ(rows[i].size(), 10u);
+            EXPECT_EQ(rows[i][0], "day");
+            EXPECT_EQ(rows[i][1], std::to_string(m));
+            EXPECT_EQ(rows[i][2], std::to_string(d));
+        }
+    }
+    // Sampled days, with the edges of the model's 30-day months, against single-day runs.
+    const std::pair<int, int> samples[] = {{1, 1}, {1, 31}, {2, 1}, {2, 28}, {3, 1},
+                                           {6, 21}, {9, 30}, {12, 31}, {7, 14}, {11, 5}};
+    for (auto [m, d] : samples) {
+        SCOPED_TRACE(std::to_string(m) + "/" + std::to_string(d));
+        size_t row = 1 + static_cast<size_t>(d - 1);
+        for (int k = 1; k < m; ++k) row += static_cast<size_t>(lengths[k - 1]);
+        const auto expected = singleDay(plane, m, d, kts[static_cast<size_t>(m - 1)]);
+        ASSERT_EQ(expected.size(), 5u);
+        for (size_t f = 0; f < 5; ++f) EXPECT_EQ(rows[row][3 + f], expected[f]) << f;
+    }
+
+    // Month and year rows: double sums of the printed day values, rounded once to single.
+    double year[5] = {}, month[5] = {};
+    int days = 0;
+    for (size_t k = 1; k <= 365; ++k) {
+        for (size_t f = 0; f < 5; ++f) {
+            month[f] += number(rows[k][3 + f]);
+            year[f] += number(rows[k][3 + f]);
+        }
+        ++days;
+        const int m = std::stoi(rows[k][1]);
+        if (std::stoi(rows[k][2]) == lengths[m - 1]) {
+            const auto& sums = rows[365 + static_cast<size_t>(m)];
+            EXPECT_EQ(sums[0], "month");
+            EXPECT_EQ(sums[1], std::to_string(m));
+            for (size_t f = 0; f < 5; ++f) EXPECT_EQ(number(sums[3 + f]), static_cast<float>(month[f])) << m;
+            EXPECT_EQ(number(sums[8]), static_cast<float>(month[4] / days));
+            EXPECT_EQ(number(sums[9]), static_cast<float>(month[3] / 1000));
+            for (double& v : month) v = 0;
+            days = 0;
+        }
+    }
+    const auto& total = rows[378];
+    EXPECT_EQ(total[0], "year");
+    for (size_t f = 0; f < 5; ++f) EXPECT_EQ(number(total[3 + f]), static_cast<float>(year[f]));
+    EXPECT_EQ(number(total[9]), static_cast<float>(year[3] / 1000));
+}
+
+TEST(Heliox4TableYear, MonthRestrictsAndJsonCarriesTheSameNumbers) {
+    TableRun whole = runTable(with(plane, {"--year", "--kt", "0.5"}));
+    TableRun feb = runTable(with(plane, {"--year", "--kt", "0.5", "--month", "2"}));
+    ASSERT_EQ(whole.exitCode, 0);
+    ASSERT_EQ(feb.exitCode, 0) << feb.err;
+    const auto all = csvRows(whole.out), rows = csvRows(feb.out);
+    ASSERT_EQ(rows.size(), 1u + 28 + 1);  // no year row
+    for (size_t d = 0; d < 28; ++d) EXPECT_EQ(rows[1 + d], all[1 + 31 + d]);
+    EXPECT_EQ(rows[29], all[365 + 2]);
+
+    TableRun json = runTable(with(plane, {"--year", "--kt", "0.5", "--json"}));
+    ASSERT_EQ(json.exitCode, 0);
+    size_t dayObjects = 0;
+    for (size_t p = json.out.find("{\"month\": "); p != std::string::npos;
+         p = json.out.find("{\"month\": ", p + 1)) {
+        ++dayObjects;
+    }
+    EXPECT_EQ(dayObjects, 365u + 12);
+    // 21 June's row as JSON.
+    const auto& june21 = all[1 + 31 + 28 + 31 + 30 + 31 + 20];
+    const std::string expected = "{\"month\": 6, \"day\": 21, \"direct\": " + june21[3] +
+                                 ", \"diffuse\": " + june21[4] + ", \"reflected\": " + june21[5] +
+                                 ", \"total\": " + june21[6] + ", \"daily_mj\": " + june21[7] + "}";
+    EXPECT_NE(json.out.find(expected), std::string::npos) << expected;
+    EXPECT_NE(json.out.find("\"year\": {\"days\": 365"), std::string::npos);
+
+    for (const auto& bad : {std::vector<std::string>{"--year", "--kt", "0.5", "--day", "3"},
+                            {"--year", "--kt", "0.5", "--month", "2.5"},
+                            {"--year", "--kt", "0.5,0.5"},
+                            {"--kt", twelveKt, "--day", "1", "--month", "1"}}) {
+        TableRun r = runTable(with(plane, bad));
+        EXPECT_EQ(r.exitCode, 2) << r.out;
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    }
+}
+
+const std::vector<std::string> site = {"--latitude", "40", "--reflectance", "0.2", "--kt", "0.5"};
+
+TEST(Heliox4TableSweep, GridEqualsSingleRunsOnEveryThreadCount) {
+    const auto args = with(site, {"--year", "--sweep", "slope=0:90:15,azimuth=-60:60:30"});
+    TableRun one = runTable(with(args, {"--threads", "1"}));
+    TableRun two = runTable(with(args, {"--threads", "2"}));
+    TableRun many = runTable(with(args, {"--threads", "7"}));
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(two.out, one.out);
+    EXPECT_EQ(many.out, one.out);
+    const auto rows = csvRows(one.out);
+    ASSERT_EQ(rows.size(), 1u + 7 * 5);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"slope", "azimuth", "mj", "kwh"}));
+    EXPECT_EQ(rows[1][0], "0");
+    EXPECT_EQ(rows[2][1], "-30");  // azimuth inside slope
+    EXPECT_EQ(rows[35][0], "90");
+
+    // A point of the grid is the --year run's year row for that plane.
+    TableRun year = runTable({"--latitude", "40", "--reflectance", "0.2", "--kt", "0.5", "--year",
+                              "--slope", "45", "--azimuth", "30"});
+    const auto yearRows = csvRows(year.out);
+    ASSERT_EQ(yearRows.size(), 379u);
+    EXPECT_EQ(rows[1 + 3 * 5 + 3], (std::vector<std::string>{"45", "30", yearRows[378][7],
+                                                               yearRows[378][9]}));
+
+    // The day: a point is the single-day table's daily_mj.
+    TableRun day = runTable(with(site, {"--day", "21", "--month", "12", "--sweep", "slope=10:50:20",
+                                        "--azimuth", "0"}));
+    ASSERT_EQ(day.exitCode, 0) << day.err;
+    const auto dayRows = csvRows(day.out);
+    ASSERT_EQ(dayRows.size(), 4u);
+    const auto single = singleDay({"--latitude", "40", "--reflectance", "0.2", "--slope", "30",
+                                   "--azimuth", "0"}, 12, 21, "0.5");
+    ASSERT_EQ(single.size(), 5u);
+    EXPECT_EQ(dayRows[2][2], single[4]);
+}
+
+TEST(Heliox4TableSweep, BestIsTheLargestAndTheFirstOfEqualOnes) {
+    const auto args = with(site, {"--year", "--sweep", "slope=0:90:5,azimuth=-90:90:15"});
+    TableRun grid = runTable(args);
+    TableRun best = runTable(with(args, {"--best"}));
+    ASSERT_EQ(best.exitCode, 0) << best.err;
+    const auto rows = csvRows(grid.out), bestRows = csvRows(best.out);
+    ASSERT_EQ(bestRows.size(), 2u);
+    size_t top = 1;
+    for (size_t i = 2; i < rows.size(); ++i) {
+        if (number(rows[i][2]) > number(rows[top][2])) top = i;
+    }
+    EXPECT_EQ(bestRows[1], rows[top]);
+    EXPECT_EQ(bestRows[1][1], "0");  // due south at latitude 40
+
+    // A horizontal plane gets the same on every azimuth: the first azimuth of the grid wins.
+    TableRun flat = runTable(with(site, {"--year", "--slope", "0", "--sweep", "azimuth=-90:90:30", "--best"}));
+    ASSERT_EQ(flat.exitCode, 0) << flat.err;
+    const auto flatRows = csvRows(flat.out);
+    ASSERT_EQ(flatRows.size(), 2u);
+    EXPECT_EQ(flatRows[1][1], "-90");
+
+    TableRun json = runTable(with(args, {"--best", "--json"}));
+    EXPECT_NE(json.out.find("\"best\": {\"slope\": " + bestRows[1][0] + ", \"azimuth\": " +
+                            bestRows[1][1] + ", \"mj\": " + bestRows[1][2]),
+              std::string::npos) << json.out;
+}
+
+TEST(Heliox4TableSweep, BadGridsAreRefusedWithOneLine) {
+    for (const char* grid : {"slope=0:90", "slope=0:90:0", "slope=90:0:5", "slope=0:90:-5",
+                             "slope=0:400:5", "tilt=0:90:5", "slope=0:90:5,slope=0:10:5",
+                             "slope=0:90:5,", "slope=0:0x10:5", "slope=0:90:1e-5",
+                             "slope=0:90:5,azimuth=-180:180:0.0001"}) {
+        SCOPED_TRACE(grid);
+        TableRun r = runTable(with(site, {"--year", "--azimuth", "0", "--sweep", grid}));
+        EXPECT_EQ(r.exitCode, 2) << r.out.substr(0, 200);
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("--sweep"), std::string::npos) << r.err;
+    }
+    // The swept input cannot also be given, the other one must be.
+    EXPECT_EQ(runTable(with(site, {"--year", "--slope", "30", "--azimuth", "0", "--sweep", "slope=0:90:5"})).exitCode, 2);
+    EXPECT_EQ(runTable(with(site, {"--year", "--sweep", "slope=0:90:5"})).exitCode, 2);
+    EXPECT_EQ(runTable(with(site, {"--year", "--slope", "3", "--azimuth", "0", "--threads", "2"})).exitCode, 2);
+}
+
+TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
+    const std::string csv =
+        "place,latitude,day,month,azimuth,slope,reflectance,kt,note\r\n"
+        "\"Madrid, \"\"ES\"\"\",40,21,6,0,30,0.2,0.5,x\r\n"
+        "Lat95,95,1,1,0,0,0.2,0.5\n"
+        "\n"
+        "Hex,40,0x15,6,0,30,0.2,0.5\n"
+        "Short,40,21\n"
+        "Quote,\"40,21,6,0,30,0.2,0.5\n"
+        "Sydney,-33.9,21,12,180,35,0.2,0.6\n";
+    TableRun r = runTable({"--input", "-"}, &csv);
+    EXPECT_EQ(r.exitCode, 4);
+    const auto rows = csvRows(r.out);
+    ASSERT_EQ(rows.size(), 3u) << r.out;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "line,place,latitude,day,month,azimuth,slope,reflectance,kt,direct,diffuse,"
+              "reflected,total,daily_mj");
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1, 18), "2,\"Madrid, \"\"ES\"\"\"");
+    const auto madrid = singleDay({"--latitude", "40", "--azimuth", "0", "--slope", "30",
+                                   "--reflectance", "0.2"}, 6, 21, "0.5");
+    const auto sydney = singleDay({"--latitude", "-33.9", "--azimuth", "180", "--slope", "35",
+                                   "--reflectance", "0.2"}, 12, 21, "0.6");
+    ASSERT_EQ(rows[1].size(), 15u);  // the place's comma splits it in this simple reader
+    EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 10, rows[1].end()), madrid);
+    ASSERT_EQ(rows[2].size(), 14u);
+    EXPECT_EQ(rows[2][0], "8");
+    EXPECT_EQ(std::vector<std::string>(rows[2].begin() + 9, rows[2].end()), sydney);
+    // One stderr line per bad row with its line number, and a count at the end.
+    for (const char* text : {"line 3: latitude", "line 5: day", "line 6: ", "line 7: ", "4 of 6 rows refused"}) {
+        EXPECT_NE(r.err.find(text), std::string::npos) << text << "\n" << r.err;
+    }
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 5);
+
+    // The year of each row: the --year run's year row.
+    const std::string one = "latitude,azimuth,slope,reflectance,kt\n40,-20,35,0.2,0.5\n";
+    TableRun year = runTable({"--input", "-", "--year", "--json"}, &one);
+    ASSERT_EQ(year.exitCode, 0) << year.err;
+    TableRun direct = runTable(with(plane, {"--year", "--kt", "0.5"}));
+    const auto directRows = csvRows(direct.out);
+    ASSERT_EQ(directRows.size(), 379u);
+    EXPECT_NE(year.out.find("\"mj\": " + directRows[378][7] + ", \"mean_daily_mj\": " +
+                            directRows[378][8] + ", \"kwh\": " + directRows[378][9] + "}"),
+              std::string::npos) << year.out;
+}
+
+TEST(Heliox4TableInput, UnusableHeadersAndOptionsExitTwo) {
+    const std::string noKt = "latitude,day,month,azimuth,slope,reflectance\n40,1,1,0,0,0.2\n";
+    const std::string twice = "latitude,latitude,day,month,azimuth,slope,reflectance,kt\n";
+    const std::string empty;
+    for (const std::string* text : {&noKt, &twice, &empty}) {
+        TableRun r = runTable({"--input", "-"}, text);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    }
+    EXPECT_EQ(runTable({"--input", "/nonexistent/sites.csv"}).exitCode, 2);
+    EXPECT_EQ(runTable({"--input", "-", "--latitude", "40"}).exitCode, 2);
+    EXPECT_EQ(runTable({"--input", "-", "--sweep", "slope=0:10:5"}).exitCode, 2);
+}
+
+TEST(Heliox4TableYear, NonFiniteYearIsWrittenAndExitsThree) {
+    TableRun r = runTable(with(plane, {"--year", "--kt", "3e38", "--no-range-check"}));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_EQ(csvRows(r.out).size(), 379u);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The charts --plot draws, as files: a PNG of the right size whose curves' pixels lie where the
+// numbers put them, an SVG that parses as XML with the page's size, a PDF with its header, one
+// page of the right size, and each of the three kinds of chart drawn in each format.
+#include <cairo.h>
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "model/radiation_model.h"
+#include "platform/process.h"
+#include "table/plot_charts.h"
+#include "table_runner.h"
+
+namespace {
+
+const std::vector<std::string> dayArgs = {"--latitude", "40", "--day", "21", "--month", "6",
+                                          "--azimuth", "0", "--slope", "30", "--reflectance",
+                                          "0.2", "--kt", "0.5"};
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char pattern[] = "/tmp/heliox4_table_plot_XXXXXX";
+        path = mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    }
+    ~TempFolder() { std::system(("rm -rf " + shellQuoted(path)).c_str()); }
+};
+
+// The pixel's colour as 0..255 red, green, blue.
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(cairo_surface_t* s, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
+}
+
+// True if a pixel within 2 of (x, y) has about the colour of the series.
+bool seriesNear(cairo_surface_t* s, double x, double y, const PlotSeries& series) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int px = static_cast<int>(std::lround(x)) + dx, py = static_cast<int>(std::lround(y)) + dy;
+            if (px < 0 || py < 0 || px >= plotWidth || py >= plotHeight) continue;
+            const Rgb c = pixelAt(s, px, py);
+            if (std::abs(c.r - series.red * 255) < 40 && std::abs(c.g - series.green * 255) < 40 &&
+                std::abs(c.b - series.blue * 255) < 40) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(Heliox4TablePlot, DayPngHasTheCurvesWhereTheNumbersPutThem) {
+    TempFolder dir;
+    const std::string png = dir.path + "/day.png";
+    TableRun r = runTable(with(dayArgs, {"--plot", png}));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = readWholeFile(png);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), plotWidth);
+    EXPECT_EQ(cairo_image_surface_get_height(image), plotHeight);
+    cairo_surface_flush(image);
+
+    // The chart the tool drew, from the model run on the same inputs.
+    setExtendedPrecision();
+    CalculatorState s{};
+    s.latitude = 40, s.dayOfMonth = 21, s.month = 6, s.planeSlope = 30;
+    s.groundReflectance = 0.2f, s.clearnessIndex = 0.5f;
+    computeHourlyRadiation(s);
+    const PlotChart chart = dayChart(s);
+    ASSERT_EQ(chart.series.size(), 4u);
+    const PlotSeries& direct = chart.series[0];
+    const PlotSeries& total = chart.series[3];
+    // The worked example: 632.9 W/m2 in total and 238.8 direct at noon, and the hours between.
+    for (int h : {8, 10, 12, 15}) {
+        SCOPED_TRACE(h);
+        EXPECT_TRUE(seriesNear(image, plotX(chart, h), plotY(chart, s.totalRad[h]), total));
+        EXPECT_TRUE(seriesNear(image, plotX(chart, h), plotY(chart, s.directRad[h]), direct));
+        // Half-way between direct and total at noon there is no curve.
+        EXPECT_FALSE(seriesNear(image, plotX(chart, h), plotY(chart, (s.totalRad[h] + s.directRad[h] + 40) / 2), total));
+    }
+    EXPECT_NEAR(plotY(chart, 632.9), plotY(chart, s.totalRad[12]), 0.5);
+    cairo_surface_destroy(image);
+}
+
+struct SvgRoot {
+    std::string name, width, height;
+};
+
+void XMLCALL svgStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    SvgRoot* root = static_cast<SvgRoot*>(data);
+    if (!root->name.empty()) return;
+    root->name = name;
+    for (int i = 0; attributes[i] != nullptr; i += 2) {
+        if (std::string(attributes[i]) == "width") root->width = attributes[i + 1];
+        if (std::string(attributes[i]) == "height") root->height = attributes[i + 1];
+    }
+}
+
+TEST(Heliox4TablePlot, EveryChartInEveryFormatIsAValidFileOfThePageSize) {
+    TempFolder dir;
+    const std::vector<std::string> year = {"--year", "--latitude", "40", "--azimuth", "0",
+                                           "--slope", "30", "--reflectance", "0.2", "--kt", "0.5"};
+    const std::vector<std::string> sweep = {"--year", "--latitude", "40", "--reflectance", "0.2",
+                                            "--kt", "0.5", "--sweep", "slope=0:90:15,azimuth=-60:60:30"};
+    const bool havePdfinfo = std::system("command -v pdfinfo >/dev/null 2>&1") == 0;
+    int n = 0;
+    for (const auto& args : {dayArgs, year, sweep, with(year, {"--month", "3"})}) {
+        for (const char* ending : {".png", ".svg", ".pdf"}) {
+            const std::string path = dir.path + "/chart" + std::to_string(n++) + ending;
+            SCOPED_TRACE(path);
+            TableRun r = runTable(with(args, {"--plot", path}));
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const std::string bytes = readWholeFile(path);
+            ASSERT_GT(bytes.size(), 1000u);
+            if (std::string(ending) == ".png") {
+                EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+                cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+                EXPECT_EQ(cairo_image_surface_get_width(image), plotWidth);
+                EXPECT_EQ(cairo_image_surface_get_height(image), plotHeight);
+                cairo_surface_destroy(image);
+            } else if (std::string(ending) == ".svg") {
+                SvgRoot root;
+                XML_Parser parser = XML_ParserCreate(nullptr);
+                XML_SetUserData(parser, &root);
+                XML_SetElementHandler(parser, svgStart, nullptr);
+                const bool parsed = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
+                EXPECT_TRUE(parsed) << XML_ErrorString(XML_GetErrorCode(parser));
+                XML_ParserFree(parser);
+                EXPECT_EQ(root.name, "svg");
+                EXPECT_EQ(root.width, "800pt");
+                EXPECT_EQ(root.height, "500pt");
+            } else {
+                EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+                EXPECT_NE(bytes.find("%%EOF", bytes.size() - 32), std::string::npos);
+                if (havePdfinfo) {
+                    TableRun info{0, {}, {}};
+                    FILE* pipe = popen(("pdfinfo " + shellQuoted(path)).c_str(), "r");
+                    ASSERT_NE(pipe, nullptr);
+                    char buf[4096];
+                    size_t got;
+                    while ((got = fread(buf, 1, sizeof buf, pipe)) > 0) info.out.append(buf, got);
+                    pclose(pipe);
+                    const size_t pages = info.out.find("Pages:");
+                    ASSERT_NE(pages, std::string::npos) << info.out;
+                    EXPECT_EQ(std::atoi(info.out.c_str() + pages + 6), 1) << info.out;
+                    EXPECT_NE(info.out.find("800 x 500 pts"), std::string::npos) << info.out;
+                }
+            }
+        }
+    }
+}
+
+TEST(Heliox4TablePlot, BadPlotFilesAreRefused) {
+    TableRun unknown = runTable(with(dayArgs, {"--plot", "/tmp/chart.gif"}));
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(isOneLine(unknown.err));
+    // The table is written; the chart that cannot be is reported and the status says so.
+    TableRun unwritable = runTable(with(dayArgs, {"--plot", "/nonexistent/dir/chart.png"}));
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.out.find("daily_mj,"), std::string::npos);
+    EXPECT_TRUE(isOneLine(unwritable.err)) << unwritable.err;
+    EXPECT_EQ(runTable({"--input", "-", "--plot", "/tmp/x.png"}).exitCode, 2);
+}
+
+}  // namespace

@@ -10,11 +10,13 @@ namespace {
 
 // The texts are UTF-8 for the terminal, unlike the window's code-page-437 texts.
 constexpr const char* helpText =
-    "Usage: heliox4 [--help | --version]\n"
+    "Usage: heliox4 [--terminal | --window] | --help | --version\n"
     "\n"
     "HELIOX4 2.1/95: hourly solar radiation on an inclined plane (Liu & Jordan).\n"
     "A window shows the program's Spanish text screen: type the eight values of the\n"
     "form, confirm them with S, read the hourly table, and print it if you wish.\n"
+    "Without an X display (over SSH, on a console) the same screen is drawn in the\n"
+    "terminal heliox4 was started from.\n"
     "\n"
     "The form (each value ends with Enter; a number takes a point, not a comma):\n"
     "  Localidad y pais               place and country, free text; with a comma,\n"
@@ -42,9 +44,16 @@ constexpr const char* helpText =
     "program ends; with no printer nothing is printed and nothing is said. For a PDF\n"
     "file, make a cups-pdf queue the default (\"lpoptions -d PDF\"): files go to ~/PDF.\n"
     "\n"
-    "Options (each only alone; other arguments are ignored):\n"
-    "  --help                         print this help and exit\n"
-    "  --version                      print the version and exit\n"
+    "In a terminal (80 x 25 or larger; UTF-8 shows the frames, others get ASCII):\n"
+    "  Ctrl+C                         Ctrl+Break: end the program\n"
+    "  Ctrl+Z                         suspend; \"fg\" brings the screen back\n"
+    "  Esc then a key                 Alt with that key\n"
+    "\n"
+    "Options (other arguments are ignored):\n"
+    "  --terminal                     run in this terminal even with a display\n"
+    "  --window                       run in the window even without a display\n"
+    "  --help                         print this help and exit (only alone)\n"
+    "  --version                      print the version and exit (only alone)\n"
     "\n"
     "See heliox4(1), and heliox4-table(1) for the table without a window.\n";
 
@@ -87,3 +96,14 @@ bool handleInformationOption(int argc, char** argv) {
 }
 
 int informationExitStatus() { return lastStatus; }
+
+FrontEndOption frontEndOption(int argc, char** argv) {
+    FrontEndOption choice = FrontEndOption::automatic;
+    for (int i = 1; argv && i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        std::string_view a = argv[i];
+        if (a == "--terminal") choice = FrontEndOption::terminal;
+        if (a == "--window") choice = FrontEndOption::window;
+    }
+    return choice;
+}

@@ -1,6 +1,7 @@
-// The information options of the heliox4 command line, answered before any window opens.
-// "--help" or "--version", alone on the command line, prints its text to standard output;
-// every other command line is left to the program, which joins it and does not read it.
+// The options of the heliox4 command line. "--help" or "--version", alone on the command line,
+// prints its text to standard output before any window opens; "--terminal" and "--window"
+// choose where the program is shown; every other argument is left to the program, which joins
+// the command line and does not read it.
 #pragma once
 #include <cstdio>
 
@@ -19,3 +20,10 @@ bool handleInformationOption(int argc, char** argv, std::FILE* out);
 // 0 when the last text printed by handleInformationOption reached its stream whole (flushed),
 // 1 when writing failed (stdout closed, a full disk); a message then went to stderr.
 int informationExitStatus();
+
+// Where the program is shown: the window when an X display can be opened, else the terminal it
+// was started from when standard input and output are one (automatic); the terminal whatever the
+// display ("--terminal"); the window whatever the terminal ("--window"). The last of the two
+// options on the command line wins.
+enum class FrontEndOption { automatic, terminal, window };
+FrontEndOption frontEndOption(int argc, char** argv);

@@ -1,0 +1,95 @@
+#!/bin/bash
+# Figures of heliox4 in a terminal (not a test; run by hand):
+#   - idle CPU of the whole process while the form waits for a value (no GL at all);
+#   - bytes written to the terminal for one typed key (its echo), and for a whole new screen;
+#   - key-to-screen latency under tmux, against the window's composition period (32 ms).
+# The program runs in an 80 x 25 pane of a private tmux server, under script(1), which logs
+# every byte the program writes to its terminal.
+# usage: bench/terminal_measure.sh [path/to/heliox4] [idle seconds]
+set -euo pipefail
+program=${1:-build/app/heliox4}
+idle=${2:-10}
+[ -x "$program" ] || { echo "no executable at $program (build heliox4 first)" >&2; exit 1; }
+command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+command -v script >/dev/null || { echo "script (bsdutils) is not installed" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/heliox-term-measure-XXXXXX)
+sock=heliox-measure-$$
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+log=$work/output
+program=$(realpath "$program")
+tm new-session -d -x 80 -y 25 \
+  "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=$work/no-cups.sock script -q -f -c '$program --terminal' $log; exec tail -f /dev/null"
+
+# Polls until the pane shows the text (20 s at most).
+wait_for() {
+  local deadline=$((SECONDS + 20))
+  until tm capture-pane -p -t 0 | grep -qF -- "$1"; do
+    [ $SECONDS -lt $deadline ] || { echo "timed out waiting for: $1" >&2; tm capture-pane -p -t 0 >&2; exit 1; }
+    sleep 0.01
+  done
+}
+# Polls until the log stops growing for 200 ms (the presenter has sent what it had).
+settled_size() {
+  local last=-1 same=0 size
+  while [ $same -lt 20 ]; do
+    size=$(stat -c %s "$log")
+    if [ "$size" = "$last" ]; then same=$((same + 1)); else same=0; last=$size; fi
+    sleep 0.01
+  done
+  echo "$last"
+}
+now_ms() { date +%s%3N; }
+
+wait_for "Localidad y pais :  ?"
+first=$(settled_size)
+pid=$(pgrep -n -f "^$program --terminal" || true)
+[ -n "$pid" ] || { echo "program pid not found" >&2; exit 1; }
+
+# Idle CPU: user + system ticks of the whole process over the idle period.
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks); start=$(now_ms)
+sleep "$idle"
+t1=$(ticks); end=$(now_ms)
+idle_cpu=$(awk -v t="$((t1 - t0))" -v hz="$hz" -v ms="$((end - start))" 'BEGIN { printf "%.2f", 100 * t / hz / (ms / 1000) }')
+
+# One typed key and its echo, then the latency of ten more keys, each waited for on screen.
+before=$(settled_size)
+tm send-keys -t 0 -l M
+wait_for "? M"
+after=$(settled_size)
+key_bytes=$((after - before))
+latencies=()
+text="M"
+for c in a d r i d x y z w; do
+  text="$text$c"
+  s=$(now_ms)
+  tm send-keys -t 0 -l "$c"
+  wait_for "? $text"
+  latencies+=($(( $(now_ms) - s )))
+done
+median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+# The same polling without a key to wait for: what reading the pane itself costs.
+s=$(now_ms); for _ in 1 2 3 4 5; do tm capture-pane -p -t 0 >/dev/null; done; poll_cost=$(( ($(now_ms) - s) / 5 ))
+
+# A whole new screen: the form with its eight values, then the result table.
+for i in $(seq ${#text}); do tm send-keys -t 0 BSpace; done
+wait_for "Localidad y pais :  ?  "
+for v in Madrid 40 21 6 0 30 0.2 0.5; do tm send-keys -t 0 -l "$v"; tm send-keys -t 0 Enter; done
+wait_for "correctos (S/N)"
+before=$(settled_size)
+tm send-keys -t 0 -l s
+wait_for "Desea imprimir"
+after=$(settled_size)
+screen_bytes=$((after - before))
+
+printf 'first screen (form)          %6d bytes\n' "$first"
+printf 'idle CPU at the form         %6s %% of a core over %s s   (limit 1 %%)\n' "$idle_cpu" "$idle"
+printf 'one typed key (echo)         %6d bytes            (limit 64)\n' "$key_bytes"
+printf 'new screen (result table)    %6d bytes            (limit 8192)\n' "$screen_bytes"
+printf 'key to screen under tmux     %6d ms median of %d  (capture-pane poll ~%d ms; window composes every 32 ms)\n' \
+  "$median" "${#latencies[@]}" "$poll_cost"

@@ -1,0 +1,303 @@
+// heliox4 in a terminal end to end: the calculator with the terminal front end in an 80 x 25 tmux pane of a private tmux
+// server, typed at with send-keys, its screens read back with capture-pane -e and compared cell
+// for cell (characters through the code page table, colours, blink) with the page the same
+// dialogue holds when it runs here on a program thread of this test; and the pane's terminal
+// settings (stty -g) the same after the program ends as before, for a normal end and SIGTERM.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "calculator/calculator_dialogue.h"
+#include "console/text_page.h"
+#include "input/key_events.h"
+#include "input/key_queue.h"
+#include "platform/process.h"
+#include "runtime/program_frame.h"
+#include "runtime/rt_string.h"
+#include "runtime/run_errors.h"
+#include "runtime/thread_flags.h"
+#include "terminal/code_page_unicode.h"
+#include "vt_screen.h"
+#if __has_include("program/end_prompt.h")
+#include "program/end_prompt.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int deadlineMs = 20000;  // generous: a busy machine, two processes drawing
+
+std::string run(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    int s = pclose(p);
+    if (status) *status = s;
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool waitUntil(int ms, const std::function<bool()>& done) {
+    for (auto end = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The page this test's own program thread holds, as the cells a terminal should show.
+struct ExpectedCell {
+    VtCell cell;
+    uint8_t ch, attribute;
+};
+std::vector<ExpectedCell> heldPage() {
+    std::vector<ExpectedCell> cells;
+    const TextPage* page = pageRecord(pageLoad(shownPage));
+    for (uint32_t i = 0; i < 80 * 25; ++i) {
+        uint16_t unit = loadCell(page->cells, i);
+        uint8_t ch = uint8_t(unit & 0xFF), a = uint8_t(unit >> 8);
+        VtCell c;
+        c.ch = cp437ToUnicode(ch);
+        c.fore = a & 15;
+        c.back = (a >> 4) & 7;
+        c.blink = (a & 0x80) != 0;
+        cells.push_back({c, ch, a});
+    }
+    return cells;
+}
+
+std::string heldRow(int row) {  // 1-based, code page 437
+    std::string s;
+    const TextPage* page = pageRecord(pageLoad(shownPage));
+    for (int x = 0; x < 80; ++x) s += char(loadCell(page->cells, uint32_t((row - 1) * 80 + x)) & 0xFF);
+    return s;
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        int status = 0;
+        run("tmux -V >/dev/null 2>&1", &status);
+        if (status != 0) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/heliox-term-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        socket = "heliox-term-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+    }
+    void TearDown() override {
+        if (!socket.empty()) run(tmux("kill-server") + " 2>/dev/null");
+        if (!dir.empty()) run("rm -rf " + quote(dir));
+    }
+
+    std::string tmux(const std::string& args) { return "tmux -L " + socket + " -f /dev/null " + args; }
+
+    // The program in a new 80 x 25 pane, between two readings of the terminal's settings. The
+    // printer points at a socket that does not exist, so that printing is silent.
+    void startPane() {
+        std::string script = "stty -g > " + dir + "/before; env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" +
+                             dir + "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " --terminal 2> " + dir +
+                             "/stderr; echo $? > " + dir + "/code; stty -g > " + dir + "/after; exec tail -f /dev/null";
+        int status = 0;
+        run(tmux("new-session -d -x 80 -y 25 " + quote("sh -c " + quote(script))), &status);
+        ASSERT_EQ(status, 0);
+    }
+    void keys(const std::string& args) { run(tmux("send-keys -t 0 " + args)); }
+    void type(const std::string& text) { keys("-l " + quote(text)); }
+
+    VtScreen capture() {
+        VtScreen vt(80, 25);
+        vt.captureMode = true;
+        vt.feed(run(tmux("capture-pane -p -e -N -t 0")));
+        return vt;
+    }
+    std::string paneRow(VtScreen& vt, int row) {  // UTF-8 text of a 1-based row
+        std::string s;
+        for (int x = 0; x < 80; ++x) appendUtf8(s, vt.at(x, row - 1).ch);
+        return s;
+    }
+    std::string utf8Of(const std::string& cp437) {
+        std::string s;
+        for (char c : cp437) appendCellCharacter(s, uint8_t(c), true);
+        return s;
+    }
+    bool paneShows(int row, const std::string& cp437) {
+        return waitUntil(deadlineMs, [&] {
+            VtScreen vt = capture();
+            return paneRow(vt, row).find(utf8Of(cp437)) != std::string::npos;
+        });
+    }
+    // Waits until the pane shows the page held here, cell for cell; reports the cells that
+    // still differ at the deadline.
+    void expectPaneShowsHeldPage(const char* screen) {
+        std::vector<std::string> differences;
+        bool same = waitUntil(deadlineMs, [&] {
+            differences.clear();
+            VtScreen vt = capture();
+            std::vector<ExpectedCell> page = heldPage();
+            for (int i = 0; i < 80 * 25; ++i) {
+                const VtCell& got = vt.cells[size_t(i)];
+                if (got == page[size_t(i)].cell) continue;
+                char line[160];
+                std::snprintf(line, sizeof line, "row %d col %d: page %d/0x%02X, pane U+%04X fore %d back %d blink %d",
+                              i / 80 + 1, i % 80 + 1, page[size_t(i)].ch, page[size_t(i)].attribute, unsigned(got.ch),
+                              got.fore, got.back, int(got.blink));
+                differences.push_back(line);
+            }
+            return differences.empty();
+        });
+        std::string report;
+        for (size_t k = 0; k < differences.size() && k < 12; ++k) report += differences[k] + "\n";
+        EXPECT_TRUE(same) << screen << ": " << differences.size() << " cells differ\n"
+                          << report << readFile(dir + "/stderr");
+    }
+    // The pid of the program: the pane's shell's child.
+    int programPid() {
+        std::string shell = run(tmux("display-message -p -t 0 '#{pane_pid}'"));
+        int pid = 0;
+        waitUntil(deadlineMs, [&] {
+            std::string children = readFile("/proc/" + std::to_string(std::atoi(shell.c_str())) + "/task/" +
+                                            std::to_string(std::atoi(shell.c_str())) + "/children");
+            pid = std::atoi(children.c_str());
+            return pid > 0;
+        });
+        return pid;
+    }
+    bool waitForEnd() {
+        return waitUntil(deadlineMs, [&] {
+            struct stat s {};
+            return stat((dir + "/after").c_str(), &s) == 0 && s.st_size > 0;
+        });
+    }
+    void expectSettingsRestored() {
+        EXPECT_EQ(readFile(dir + "/code"), "0\n");
+        std::string before = readFile(dir + "/before"), after = readFile(dir + "/after");
+        EXPECT_FALSE(before.empty());
+        EXPECT_EQ(after, before) << "the terminal's settings were not put back";
+    }
+
+    std::string dir, socket;
+    static inline int serial = 0;
+};
+
+// The dialogue on a program thread of this test, fed the same keys as the pane.
+void startHeldDialogue() {
+    resetThreadFlags();
+    pendingError = 0;
+    initPageTable();
+    initStringStore();
+    setTextMode(80, 25, 16);
+    resetKeyboard();
+#if __has_include("program/end_prompt.h")
+    setEndOfProgramPrompt(promptForAnyKey);
+#endif
+    std::thread([] {
+        setExtendedPrecision();
+        runCalculator();
+    }).detach();
+}
+void typeHere(const std::string& keys) {
+    for (unsigned char c : keys) {
+        while (keyQueueCount() >= 14) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        keyDown(c);
+        keyUp(c);
+    }
+}
+bool heldShows(int row, const std::string& cp437) {
+    return waitUntil(deadlineMs, [&] { return heldRow(row).find(cp437) != std::string::npos; });
+}
+
+TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack) {
+    startHeldDialogue();
+    ASSERT_NO_FATAL_FAILURE(startPane());
+    const std::string form = "Localidad y pais :  ?";
+    ASSERT_TRUE(heldShows(11, form));
+    ASSERT_TRUE(paneShows(11, form)) << readFile(dir + "/stderr");
+    expectPaneShowsHeldPage("the form");
+
+    // The worked example: Madrid, latitude 40, 21 June, plane facing south at 30 degrees.
+    const std::vector<std::string> values = {"Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"};
+    for (const std::string& v : values) {
+        type(v);
+        keys("Enter");
+        typeHere(v + "\r");
+    }
+    const std::string confirm = "correctos (S/N)";
+    ASSERT_TRUE(heldShows(22, confirm));
+    ASSERT_TRUE(paneShows(22, confirm));
+    expectPaneShowsHeldPage("the confirmation");
+
+    type("s");
+    typeHere("s");
+    const std::string print = "Desea imprimir";
+    ASSERT_TRUE(heldShows(22, print));
+    ASSERT_TRUE(paneShows(22, print));
+    expectPaneShowsHeldPage("the result table");
+
+    type("n");
+    typeHere("n");
+    ASSERT_TRUE(heldShows(22, "otros c\xA0lculos"));
+    ASSERT_TRUE(paneShows(22, "otros c\xA0lculos"));
+    type("n");
+    typeHere("n");
+    const std::string end = "Press any key to continue";
+    ASSERT_TRUE(heldShows(25, end));
+    ASSERT_TRUE(paneShows(25, end));
+    expectPaneShowsHeldPage("the end");
+
+    keys("Space");
+    ASSERT_TRUE(waitForEnd()) << readFile(dir + "/stderr");
+    expectSettingsRestored();
+    EXPECT_EQ(readFile(dir + "/stderr"), "");
+    // Back on the main screen: the program's page is gone from the pane.
+    VtScreen after = capture();
+    EXPECT_EQ(paneRow(after, 25).find("Press any key"), std::string::npos);
+}
+
+TEST_F(TerminalEndToEnd, SigtermDuringInputPutsTheTerminalBack) {
+    ASSERT_NO_FATAL_FAILURE(startPane());
+    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    type("Madr");
+    ASSERT_TRUE(paneShows(11, "? Madr"));
+    int pid = programPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(waitForEnd());
+    expectSettingsRestored();
+}
+
+TEST_F(TerminalEndToEnd, CtrlCIsBreakAndEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(startPane());
+    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    keys("C-c");
+    ASSERT_TRUE(waitForEnd());
+    expectSettingsRestored();
+    VtScreen vt = capture();
+    EXPECT_EQ(paneRow(vt, 25).find("Press any key"), std::string::npos) << "Break asks no key";
+}
+
+}  // namespace

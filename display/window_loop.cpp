@@ -4,8 +4,11 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 
+#include <atomic>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -13,8 +16,10 @@
 #include "display/frame_ring.h"
 #include "input/key_events.h"
 #include "input/window_keys.h"
+#include "platform/display_loss.h"
 #include "platform/process.h"
 #include "runtime/run_errors.h"
+#include "runtime/thread_end.h"
 #include "runtime/thread_flags.h"
 
 namespace {
@@ -49,22 +54,55 @@ int drawingGuard = 0;
 int64_t lastDrawnSerial = 0;
 const FrameSlot* frameOnDisplay = nullptr;  // the slot the last redraw showed
 
-// freeglut ends the process with a message of its own when there is no display or it has no
-// OpenGL: look first, so that start-up ends with code 1 and without a message, as when the
-// display mode cannot be had.
-bool openGlDisplayAvailable(int argc, char** argv) {
+// Why no window can be had: one line on stderr naming the display and the reason, then exit 1.
+[[noreturn]] void noUsableDisplay(const char* name, const char* reason) {
+    if (name && *name)
+        std::fprintf(stderr, "heliox4: cannot open the window on the display %s: %s\n", name, reason);
+    else
+        std::fprintf(stderr, "heliox4: cannot open the window: %s\n", reason);
+    // This is the place to name another way to run the program (a front end that needs no
+    // display) once there is one.
+    exitProcess(1);
+}
+
+// The display named by a "-display NAME" argument (glutInit reads it too), else DISPLAY.
+const char* displayArgument(int argc, char** argv) {
     const char* name = nullptr;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "-display") == 0) name = argv[i + 1];
-    Display* display = XOpenDisplay(name);
-    if (!display) return false;
-    int errorBase = 0, eventBase = 0;
-    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
-    XCloseDisplay(display);
-    return glx;
+    return name;
 }
 
+// freeglut ends the process with a message of its own when there is no display or it has no
+// OpenGL: look first, so that start-up ends with code 1 and our own line. Returns the depth of
+// the default screen.
+int checkOpenGlDisplay(const char* name) {
+    const char* shown = XDisplayName(name);
+    if (!shown || !*shown) noUsableDisplay(nullptr, "DISPLAY is not set (no X display to show it on)");
+    Display* display = XOpenDisplay(name);
+    if (!display) noUsableDisplay(shown, "no X server answers there, or it refused the connection");
+    int errorBase = 0, eventBase = 0;
+    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
+    const int depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    if (!glx) {
+        char reason[120];
+        std::snprintf(reason, sizeof reason, "the X server offers no OpenGL (GLX) on its %d-bit screen", depth);
+        noUsableDisplay(shown, reason);
+    }
+    return depth;
+}
+
+// After the first connection loss the program ends with code 1 through its exit sequence.
+[[noreturn]] void endAfterDisplayLoss() { endFromThisThread(1); }
+
+// Alt+Enter arrives on the key watcher's thread: the request is counted there and carried out
+// by the redisplay timer on the display thread, which owns the window state.
+std::atomic<int> fullScreenCyclesAsked{0};
+void askFullScreenCycle() { fullScreenCyclesAsked.fetch_add(1, std::memory_order_acq_rel); }
+
 void redisplayTimer(int) {
+    for (int n = fullScreenCyclesAsked.exchange(0, std::memory_order_acq_rel); n > 0; --n) cycleFullScreen();
     // Once the window is gone freeglut would end the process on a redisplay request.
     if (glutGetWindow() != 0) glutPostRedisplay();
     std::this_thread::sleep_for(std::chrono::milliseconds(timerSleepMs));
@@ -159,18 +197,30 @@ void setFullScreenState(const FullScreenState& state) {
     smoothScaling = state.smoothScaling;
 }
 
+void prepareWindowSystem() {
+    // The X input method needs the user's character type; numbers keep the C locale's point.
+    std::setlocale(LC_CTYPE, "");
+    installDisplayLossHandler(endAfterDisplayLoss);
+}
+
 void openWindow(int argc, char** argv) {
-    if (!openGlDisplayAvailable(argc, argv)) exitProcess(1);
+    prepareWindowSystem();
+    const int depth = checkOpenGlDisplay(displayArgument(argc, argv));
     glutInit(&argc, argv);
     glutInitDisplayMode(displayMode);
     glutInitWindowSize(frameWidth, frameHeight);
-    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) exitProcess(1);
-    // The close button must not end the loop's process: freeglut destroys the window, calls
-    // closeCallback and lets glutMainLoop return once no window is left.
+    if (glutGet(GLUT_DISPLAY_MODE_POSSIBLE) == 0) {
+        char reason[160];
+        std::snprintf(reason, sizeof reason,
+                      "no OpenGL mode with RGBA, double buffering, depth buffer and multisampling "
+                      "on its %d-bit screen", depth);
+        noUsableDisplay(XDisplayName(displayArgument(argc, argv)), reason);
+    }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     glutCreateWindow("Untitled");
     windowCreated = 1;
     const unsigned long window = static_cast<unsigned long>(glXGetCurrentDrawable());
+    guardDisplayConnection(glXGetCurrentDisplay());
     messageBoxOwner.store(window, std::memory_order_release);
 
     GLenum glew = glewInit();
@@ -189,9 +239,9 @@ void openWindow(int argc, char** argv) {
     glutReshapeFunc(reshapeCallback);
     glutMouseWheelFunc(wheelCallback);
     glutCloseFunc(closeCallback);
-    // Alt+Enter reaches cycleFullScreen through the key events; the watcher delivers the keys
-    // freeglut never does (Pause, Break, the lock keys).
-    fullScreenCycler = cycleFullScreen;
+    // Alt+Enter reaches cycleFullScreen through the key events. The key watcher is the keyboard
+    // (freeglut's callbacks stand in only when it cannot connect).
+    fullScreenCycler = askFullScreenCycle;
     enableDetectableAutoRepeat();
     startKeyWatcher(window);
 

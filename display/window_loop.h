@@ -4,8 +4,13 @@
 // frame of the ring, keeps the window at 640 x 400 and carries out full-screen requests.
 #pragma once
 
-// Opens the window and runs freeglut's event loop. Exits the process with code 1 when the
-// display mode cannot be had. When the loop returns (the window was closed) the display thread
+// Before anything opens an X connection (start-up, before the threads): the locale's character
+// type for the X input method (numbers stay C) and the handler that ends the program with code 1
+// and one line on stderr when the connection to the display is lost. openWindow calls it too.
+void prepareWindowSystem();
+
+// Opens the window and runs freeglut's event loop. With no usable display (none named, no server,
+// no OpenGL, no such display mode) writes one line on stderr and exits with code 1. When the loop returns (the window was closed) the display thread
 // waits for the exit sequence, which ends the process: this call never returns.
 [[noreturn]] void openWindow(int argc, char** argv);
 

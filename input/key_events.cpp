@@ -174,7 +174,13 @@ int heldKeyCount() {
     return static_cast<int>(heldKeys.size());
 }
 
-void syncLockKeys() {
+void syncLockKeys() { syncLockKeysNow(0); }
+
+void syncLockKeysNow(uint32_t eventModifiers) {
+    // The service thread and the key watcher both realign: one at a time, so a toggle is acted
+    // on once.
+    static std::mutex syncLock;
+    std::lock_guard<std::mutex> one(syncLock);
     uint32_t toggles = togglesSource();
     bool capsHeld, numHeld;
     {
@@ -186,9 +192,9 @@ void syncLockKeys() {
         capsHeld = held(keyCapsLock);
         numHeld = held(keyNumLock);
     }
-    if ((toggles & capsLockToggle) && !capsHeld) keyDown(keyCapsLock, 301);
+    if ((toggles & capsLockToggle) && !capsHeld) keyDownWithModifiers(keyCapsLock, eventModifiers, 301);
     if (!(toggles & capsLockToggle) && capsHeld) keyUp(keyCapsLock);
-    if ((toggles & numLockToggle) && !numHeld) keyDown(keyNumLock, 300);
+    if ((toggles & numLockToggle) && !numHeld) keyDownWithModifiers(keyNumLock, eventModifiers, 300);
     if (!(toggles & numLockToggle) && numHeld) keyUp(keyNumLock);
 }
 

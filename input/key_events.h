@@ -14,7 +14,8 @@ struct HeldKey {
     int32_t tag;
 };
 
-// The display module's full-screen cycle, called on the display thread for Alt+Enter.
+// The display module's full-screen cycle for Alt+Enter, called on the thread that delivers the
+// key (the key watcher's, or the display thread without one): it must only post the request.
 // Null: Alt+Enter does nothing.
 extern void (*fullScreenCycler)();
 
@@ -34,7 +35,12 @@ int32_t heldKeyTag(int32_t code);
 int heldKeyCount();
 
 // Every second pass of the service thread: realigns Scroll, Caps and Num Lock with the system.
+// This is the one way Caps Lock and Num Lock reach keyDown (a toggle turned on) and keyUp (turned
+// off), so Ctrl held while Num Lock turns on pauses the program and turning it off only releases.
 void syncLockKeys();
+// The same at once, when the key watcher sees a lock key pressed; the event's modifiers count as
+// held (Ctrl with Num Lock).
+void syncLockKeysNow(uint32_t eventModifiers);
 
 // Start-up: the held-key set from the keyboard as it is now (held modifiers, lock toggles),
 // then an empty key queue.

@@ -8,10 +8,14 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
+#include <clocale>
+#include <string>
 #include <thread>
 
 #include "input/code_page.h"
 #include "input/key_events.h"
+#include "platform/display_loss.h"
 #include "platform/key_state.h"
 
 namespace {
@@ -22,38 +26,93 @@ struct SpecialKey {
     int32_t code;
 };
 constexpr SpecialKey specialKeys[] = {
-    {100, keyLeft},     {101, keyUpArrow},        {102, keyRight},      {103, keyDownArrow},
-    {104, keyPageUp},   {105, keyPageDown},  {106, keyHome},       {107, keyEnd},
-    {108, keyInsert},   {111, keyDelete},    {112, keyLeftShift},  {113, keyRightShift},
-    {114, keyLeftCtrl}, {115, keyRightCtrl}, {116, keyLeftAlt},    {117, keyRightAlt},
+    {100, keyLeft},     {101, keyUpArrow},   {102, keyRight},     {103, keyDownArrow},
+    {104, keyPageUp},   {105, keyPageDown},  {106, keyHome},      {107, keyEnd},
+    {108, keyInsert},   {111, keyDelete},    {112, keyLeftShift}, {113, keyRightShift},
+    {114, keyLeftCtrl}, {115, keyRightCtrl}, {116, keyLeftAlt},   {117, keyRightAlt},
+};
+
+// The keys that give no character, by keysym (the keypad's with Num Lock off among them).
+struct SymKey {
+    KeySym sym;
+    int32_t code;
+};
+constexpr SymKey symKeys[] = {
+    {XK_F11, keyF11},          {XK_F12, keyF12},
+    {XK_Left, keyLeft},        {XK_KP_Left, keyLeft},         {XK_Up, keyUpArrow},
+    {XK_KP_Up, keyUpArrow},    {XK_Right, keyRight},          {XK_KP_Right, keyRight},
+    {XK_Down, keyDownArrow},   {XK_KP_Down, keyDownArrow},    {XK_Prior, keyPageUp},
+    {XK_KP_Prior, keyPageUp},  {XK_Next, keyPageDown},        {XK_KP_Next, keyPageDown},
+    {XK_Home, keyHome},        {XK_KP_Home, keyHome},         {XK_End, keyEnd},
+    {XK_KP_End, keyEnd},       {XK_Insert, keyInsert},        {XK_KP_Insert, keyInsert},
+    {XK_Delete, keyDelete},    {XK_KP_Delete, keyDelete},     {XK_Shift_L, keyLeftShift},
+    {XK_Shift_R, keyRightShift}, {XK_Control_L, keyLeftCtrl}, {XK_Control_R, keyRightCtrl},
+    {XK_Alt_L, keyLeftAlt},    {XK_Meta_L, keyLeftAlt},       {XK_Alt_R, keyRightAlt},
+    {XK_Meta_R, keyRightAlt},  {XK_Pause, keyPause},
 };
 
 bool ctrlHeldNow() { return isKeyHeld(keyLeftCtrl) || isKeyHeld(keyRightCtrl); }
 bool shiftHeldNow() { return isKeyHeld(keyLeftShift) || isKeyHeld(keyRightShift); }
 
-// The held-key set knows the modifiers better than glutGetModifiers, which reports the state
-// before the event and shows Caps Lock as Shift.
-int32_t characterCodeNow(unsigned char c) { return characterKeyCode(c, ctrlHeldNow(), shiftHeldNow()); }
-
 // --- key watcher ---
 
-std::thread watcher;
+struct Watcher {
+    Display* display = nullptr;
+    Window window = 0;
+    XIM inputMethod = nullptr;
+    XIC inputContext = nullptr;
+};
+
+std::atomic<bool> watcherRunning{false};
 std::atomic<bool> watcherStop{false};
+
+// What each keycode's last press delivered, so that its release lets go of the same code even
+// when the modifiers or the composition differ by then. Watcher thread only.
+int32_t pressedAs[256];
+
+void pressed(const XKeyEvent& event, int32_t code, uint32_t modifiers) {
+    if (event.keycode < 256) pressedAs[event.keycode] = code;
+    keyDownWithModifiers(code, modifiers);
+}
+
+// The text a key press types, as code points: through the input method when there is one
+// (dead keys and Compose sequences give their composed letter there), else Latin-1.
+std::u32string typedText(XKeyEvent& event, XIC inputContext, KeySym* sym) {
+    std::u32string text;
+    char bytes[64];
+    if (inputContext) {
+        Status status = 0;
+        int n = Xutf8LookupString(inputContext, &event, bytes, sizeof bytes, sym, &status);
+        if (status != XLookupChars && status != XLookupBoth) return text;
+        for (int i = 0; i < n;) {
+            const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
+            for (int k = 1; k < length && i + k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+            text += cp;
+            i += length;
+        }
+        return text;
+    }
+    int n = XLookupString(&event, bytes, sizeof bytes, sym, nullptr);
+    for (int i = 0; i < n; ++i) text += char32_t(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
 
 // What the Pause key's keycode last pressed as (Pause or Break), so that its release matches
 // the press even when Ctrl is let go first.
 int32_t pauseKeyCode = keyPause;
 
-void watchKeyEvent(XKeyEvent& event, bool press) {
-    KeySym sym = NoSymbol;
-    char text[8];
-    XLookupString(&event, text, sizeof text, &sym, nullptr);
-    KeySym base = XLookupKeysym(&event, 0);
-    bool ctrl = (event.state & ControlMask) != 0;
-    uint32_t modifiers = (event.state & ShiftMask ? eventShift : 0u) | (ctrl ? eventCtrl : 0u) |
-                         (event.state & Mod1Mask ? eventAlt : 0u);
+void watchKeyEvent(XKeyEvent& event, bool press, XIC inputContext) {
+    const KeySym base = XLookupKeysym(&event, 0);
+    const bool ctrl = (event.state & ControlMask) != 0, shift = (event.state & ShiftMask) != 0;
+    const uint32_t modifiers =
+        (shift ? eventShift : 0u) | (ctrl ? eventCtrl : 0u) | (event.state & Mod1Mask ? eventAlt : 0u);
 
-    if (base == XK_Pause || base == XK_Break || sym == XK_Break) {
+    if (base == XK_Pause || base == XK_Break) {
+        KeySym sym = NoSymbol;
+        char ignored[8];
+        XLookupString(&event, ignored, sizeof ignored, &sym, nullptr);
         if (press) {
             pauseKeyCode = (sym == XK_Break || base == XK_Break || ctrl) ? keyBreak : keyPause;
             keyDownWithModifiers(pauseKeyCode, modifiers);
@@ -62,54 +121,102 @@ void watchKeyEvent(XKeyEvent& event, bool press) {
         }
         return;
     }
-    int32_t lock = base == XK_Caps_Lock     ? keyCapsLock
-                   : base == XK_Num_Lock    ? keyNumLock
-                   : base == XK_Scroll_Lock ? keyScrollLock
-                                            : 0;
-    if (lock != 0) {
+    // Caps Lock and Num Lock reach keyDown and keyUp through their toggles alone. A toggle turns
+    // on at the press and off at the release of the next press: look at both.
+    if (base == XK_Caps_Lock || base == XK_Num_Lock) {
+        syncLockKeysNow(modifiers);
+        return;
+    }
+    if (base == XK_Scroll_Lock) {
         if (press) {
             // X keeps no Scroll Lock toggle: ours flips at each fresh press (Ctrl+Scroll Lock
             // is Break on the PC keyboard and toggles nothing).
-            if (lock == keyScrollLock && !ctrl && !isKeyHeld(keyScrollLock)) flipScrollLockToggle();
-            keyDownWithModifiers(lock, modifiers);
+            if (!ctrl && !isKeyHeld(keyScrollLock)) flipScrollLockToggle();
+            keyDownWithModifiers(keyScrollLock, modifiers);
         } else {
-            keyUp(lock);
+            keyUp(keyScrollLock);
         }
         return;
     }
-    // freeglut delivers only the release of Shift+Tab; the press comes from here.
-    if (press && sym == XK_ISO_Left_Tab) keyDownWithModifiers(9, modifiers | eventShift);
+    if (!press) {
+        if (event.keycode < 256 && pressedAs[event.keycode] != 0) {
+            keyUp(pressedAs[event.keycode]);
+            pressedAs[event.keycode] = 0;
+        }
+        return;
+    }
+
+    KeySym sym = NoSymbol;
+    const std::u32string text = typedText(event, inputContext, &sym);
+    if (!text.empty()) {
+        for (char32_t c : text) {
+            // X gives 13 for Ctrl+M as for Ctrl+Return; the keysym tells them apart.
+            if (ctrl && c == 13 && sym != XK_Return && sym != XK_KP_Enter) c = shift ? 'M' : 'm';
+            const int32_t code = characterKeyCode(c, ctrl, shift);
+            if (code >= 0) pressed(event, code, modifiers);
+        }
+        return;
+    }
+    if (sym == XK_ISO_Left_Tab) {  // Shift+Tab
+        pressed(event, 9, modifiers | eventShift);
+        return;
+    }
+    int32_t code = keysymKeyCode(sym);
+    if (code < 0) code = keysymKeyCode(base);
+    if (code >= 0) pressed(event, code, modifiers);
 }
 
-void watchKeys(Display* display) {
-    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+void watchKeys(Watcher w) {
+    pollfd fd{ConnectionNumber(w.display), POLLIN, 0};
     while (!watcherStop.load(std::memory_order_acquire)) {
-        while (XPending(display) > 0) {
+        while (XPending(w.display) > 0) {
             XEvent event;
-            XNextEvent(display, &event);
+            XNextEvent(w.display, &event);
+            // The input method takes the keys of a composition (a dead key, Compose and what
+            // follows it) and gives the composed letter with the last one.
+            if (w.inputContext && XFilterEvent(&event, None)) continue;
             if (event.type == KeyPress || event.type == KeyRelease)
-                watchKeyEvent(event.xkey, event.type == KeyPress);
+                watchKeyEvent(event.xkey, event.type == KeyPress, w.inputContext);
+            else if (event.type == MappingNotify)
+                XRefreshKeyboardMapping(&event.xmapping);
         }
         poll(&fd, 1, 50);
     }
-    XCloseDisplay(display);
+    if (w.inputContext) XDestroyIC(w.inputContext);
+    if (w.inputMethod) XCloseIM(w.inputMethod);
+    XCloseDisplay(w.display);
+    watcherRunning.store(false, std::memory_order_release);
+}
+
+// The X input method of the locale's character type, local to this process: dead keys and the
+// locale's Compose table (and the user's ~/.XCompose), without an input-method server.
+void openInputMethod(Watcher* w) {
+    XSetLocaleModifiers("@im=none");
+    w->inputMethod = XOpenIM(w->display, nullptr, nullptr, nullptr);
+    if (!w->inputMethod) return;
+    w->inputContext = XCreateIC(w->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                                w->window, XNFocusWindow, w->window, nullptr);
+    if (!w->inputContext) {
+        XCloseIM(w->inputMethod);
+        w->inputMethod = nullptr;
+        return;
+    }
+    XSetICFocus(w->inputContext);
 }
 
 }  // namespace
 
-int32_t characterKeyCode(unsigned char c, bool ctrlHeld, bool shiftHeld) {
-    int32_t code = c;
+int32_t characterKeyCode(char32_t c, bool ctrlHeld, bool shiftHeld) {
+    char32_t code = c;
     if (ctrlHeld) {
-        // Ctrl+Return is Return with Ctrl held, whichever of 10 or 13 it arrives as (X gives
-        // 13, the same as Ctrl+M, which X cannot tell apart from it here: Return wins).
+        // Ctrl+Return is Return with Ctrl held, whichever of 10 or 13 it arrives as.
         if (c == 10 || c == 13)
             code = 13;
         else if (c >= 1 && c <= 26)
             code = c + (shiftHeld ? 64 : 96);
     }
     if (code == 127) return keyDelete;
-    if (code >= 128) return latin1ToCp437(static_cast<uint8_t>(code));
-    return code;
+    return codePageByte(code);
 }
 
 int32_t specialKeyCode(int key) {
@@ -121,22 +228,33 @@ int32_t specialKeyCode(int key) {
     return -1;
 }
 
+int32_t keysymKeyCode(unsigned long keysym) {
+    if (keysym >= XK_F1 && keysym <= XK_F10) return keyF1 + int32_t(keysym - XK_F1) * 0x100;
+    for (const SymKey& k : symKeys)
+        if (k.sym == keysym) return k.code;
+    return -1;
+}
+
 void onGlutKeyboard(unsigned char c, int, int) {
-    int32_t code = characterCodeNow(c);
+    if (keyWatcherRunning()) return;
+    int32_t code = characterKeyCode(c, ctrlHeldNow(), shiftHeldNow());
     if (code >= 0) keyDown(code);
 }
 
 void onGlutKeyboardUp(unsigned char c, int, int) {
-    int32_t code = characterCodeNow(c);
+    if (keyWatcherRunning()) return;
+    int32_t code = characterKeyCode(c, ctrlHeldNow(), shiftHeldNow());
     if (code >= 0) keyUp(code);
 }
 
 void onGlutSpecial(int key, int, int) {
+    if (keyWatcherRunning()) return;
     int32_t code = specialKeyCode(key);
     if (code >= 0) keyDown(code);
 }
 
 void onGlutSpecialUp(int key, int, int) {
+    if (keyWatcherRunning()) return;
     int32_t code = specialKeyCode(key);
     if (code >= 0) keyUp(code);
 }
@@ -147,20 +265,31 @@ void enableDetectableAutoRepeat() {
 }
 
 bool startKeyWatcher(unsigned long window) {
-    if (watcher.joinable() || window == 0) return false;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XSelectInput(display, static_cast<Window>(window), KeyPressMask | KeyReleaseMask);
+    if (watcherRunning.load(std::memory_order_acquire) || window == 0) return false;
+    Watcher w;
+    w.window = static_cast<Window>(window);
+    w.display = XOpenDisplay(nullptr);
+    if (!w.display) return false;
+    guardDisplayConnection(w.display);
+    openInputMethod(&w);
+    long methodEvents = 0;
+    if (w.inputContext) XGetICValues(w.inputContext, XNFilterEvents, &methodEvents, nullptr);
+    XSelectInput(w.display, w.window, KeyPressMask | KeyReleaseMask | methodEvents);
     // Without it XTEST keys bring a spurious release on this connection.
-    XkbSetDetectableAutoRepeat(display, True, nullptr);
-    XFlush(display);
+    XkbSetDetectableAutoRepeat(w.display, True, nullptr);
+    XFlush(w.display);
+    for (int32_t& code : pressedAs) code = 0;
     watcherStop.store(false, std::memory_order_release);
-    watcher = std::thread(watchKeys, display);
+    watcherRunning.store(true, std::memory_order_release);
+    // Detached: nothing joinable is left for the process exit, however it comes.
+    std::thread(watchKeys, w).detach();
     return true;
 }
 
+bool keyWatcherRunning() { return watcherRunning.load(std::memory_order_acquire); }
+
 void stopKeyWatcher() {
-    if (!watcher.joinable()) return;
+    if (!watcherRunning.load(std::memory_order_acquire)) return;
     watcherStop.store(true, std::memory_order_release);
-    watcher.join();
+    while (watcherRunning.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

@@ -1,20 +1,28 @@
-// The window side of the keyboard: freeglut's keyboard and special-key callbacks turned into
-// runtime key codes, and a second X connection (the key watcher) for the keys freeglut never
-// delivers: Pause, Break, Caps/Num/Scroll Lock and the press of Shift+Tab.
-// The display module registers the callbacks when it opens the window.
+// The window side of the keyboard. The key watcher, a second Xlib connection in a thread of its
+// own that selects the program window's key events, is the keyboard while it runs: every key
+// event comes through it, in the server's order, with the modifiers the event itself reports,
+// and characters come through the X input method, so dead keys and Compose sequences give the
+// composed letter. freeglut's keyboard callbacks, which see only Latin-1 bytes (dead keys
+// dropped, Ctrl+M and Ctrl+Return both 13) and no Pause, Break or lock keys, deliver only while
+// no watcher runs. Either way each key arrives once.
 #pragma once
 #include <cstdint>
 
-// The key code of a character byte from the keyboard callback, given the Ctrl and Shift keys
-// held: Ctrl's control codes go back to their letters (but 10 and 13 are Ctrl+Return), 127 becomes
-// Delete, Latin-1 characters become code page 437. -1: nothing to deliver (a character code
-// page 437 lacks).
-int32_t characterKeyCode(unsigned char c, bool ctrlHeld, bool shiftHeld);
+// The key code of a typed character (a code point; freeglut's Latin-1 bytes are their own code
+// points), given the Ctrl and Shift keys held: Ctrl's control codes go back to their letters
+// (10 and 13 are Ctrl+Return), 127 becomes Delete, the rest goes through codePageByte. -1:
+// nothing to deliver (a character code page 437 lacks).
+int32_t characterKeyCode(char32_t c, bool ctrlHeld, bool shiftHeld);
 
 // The key code of a freeglut special key, or -1 for one that has none (Num Lock among them).
+// Keypad Delete (111) is Delete: X gives it no character, so without it the key would be lost.
 int32_t specialKeyCode(int key);
 
-// freeglut callbacks (display thread).
+// The key code of an X keysym that gives no character: function, cursor and modifier keys,
+// keypad navigation (Num Lock off; keypad Delete is Delete), Pause. -1 for any other.
+int32_t keysymKeyCode(unsigned long keysym);
+
+// freeglut callbacks (display thread); they do nothing while the key watcher runs.
 void onGlutKeyboard(unsigned char c, int x, int y);
 void onGlutKeyboardUp(unsigned char c, int x, int y);
 void onGlutSpecial(int key, int x, int y);
@@ -25,7 +33,9 @@ void onGlutSpecialUp(int key, int x, int y);
 void enableDetectableAutoRepeat();
 
 // Starts the key watcher on the program window (glXGetCurrentDrawable() right after the window
-// is created): its own Xlib connection in a thread of its own. False when it cannot connect.
+// is created), with the X input method of the locale's LC_CTYPE when one opens. False when it
+// cannot connect.
 bool startKeyWatcher(unsigned long window);
+bool keyWatcherRunning();
 // Stops the watcher and closes its connection (tests; the program lets the process exit end it).
 void stopKeyWatcher();

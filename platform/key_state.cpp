@@ -7,6 +7,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/display_loss.h"
+
 namespace {
 
 // The service thread and the display thread (at start-up) both ask; one connection, one lock.
@@ -20,6 +22,7 @@ Display* openConnection() {
     if (!connection && !openFailed) {
         connection = XOpenDisplay(nullptr);
         if (!connection) openFailed = true;
+        guardDisplayConnection(connection);
     }
     return connection;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_loss.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -240,6 +241,7 @@ int showX11MessageBox(unsigned long owner, const char* text, const char* title, 
     if (!glyphs) return fallbackAnswer(style);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return fallbackAnswer(style);
+    guardDisplayConnection(d);
     if (!registerConnection(d)) {
         XCloseDisplay(d);
         return fallbackAnswer(style);

@@ -5,17 +5,23 @@
 #include "platform/process.h"
 #include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
+#include "runtime/thread_end.h"
 #include "runtime/thread_flags.h"
 
 namespace {
 
 ServicePassHooks hooks{};
 
+// Which worker this thread is, for endFromThisThread.
+enum class ThreadRole { other, program, service };
+thread_local ThreadRole threadRole = ThreadRole::other;
+
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void onArithmeticTrap(int) { raiseError(11); }
 
 void programThreadMain(void (*program)()) {
+    threadRole = ThreadRole::program;
     setExtendedPrecision();
     std::signal(SIGFPE, onArithmeticTrap);
     program();
@@ -42,6 +48,7 @@ void timerThreadMain() {
 }
 
 void serviceThreadMain() {
+    threadRole = ThreadRole::service;
     int odd = 0;
     for (;;) {
         if (closeRequests.load(std::memory_order_acquire) != 0 &&
@@ -66,4 +73,12 @@ void startWorkerThreads(void (*program)()) {
     std::thread(timerThreadMain).detach();
     serviceThreadStarted.store(1, std::memory_order_release);
     std::thread(serviceThreadMain).detach();
+}
+
+void endFromThisThread(int32_t code) {
+    exitCode.store(code, std::memory_order_release);
+    endRequested.store(1, std::memory_order_release);
+    if (threadRole == ThreadRole::service) exitSequence();
+    if (threadRole == ThreadRole::program) stopProgramThread();
+    for (;;) sleepMs(1000);
 }

@@ -329,3 +329,32 @@ TEST_F(KeyEvents, ResetTakesTheKeyboardAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The key watcher realigns at once when it sees a lock key, with the event's own modifiers:
+// Ctrl with Num Lock turning on pauses; turning it off with Ctrl held only lets the key go, and
+// the next key is typed, not swallowed.
+TEST_F(KeyEvents, NumLockWithCtrlPausesOnlyWhenItTurnsOn) {
+    stateToggles = numLockToggle;
+    syncLockKeysNow(eventCtrl);
+    EXPECT_EQ(programPaused.load(), 1);
+    keyDown('x');  // ends the pause and is swallowed
+    EXPECT_EQ(programPaused.load(), 0);
+
+    stateToggles = 0;
+    syncLockKeysNow(eventCtrl);
+    EXPECT_FALSE(isKeyHeld(keyNumLock));
+    EXPECT_EQ(programPaused.load(), 0);
+    keyDown('y');
+    EXPECT_EQ(drainQueue(), (std::vector<Entry>{{'y', 0x15}}));
+
+    // A second realignment (the service thread's) with the toggle unchanged does nothing.
+    stateToggles = numLockToggle;
+    syncLockKeysNow(0);
+    syncLockKeysNow(eventCtrl);
+    EXPECT_EQ(programPaused.load(), 0);
+    EXPECT_EQ(heldKeyTag(keyNumLock), 300);
+}
+
+}  // namespace

@@ -185,6 +185,9 @@ TEST_F(Typing, KeysArriveAsQueueEntries) {
         {"key Delete", {{0, 0x53}}},
         {"key Return", {{13, 0x1C}}},
         {"key ctrl+Return", {{10, 0x1C}}},
+        {"key ctrl+m", {{13, 0x32}}},             // told apart from Ctrl+Return by its keysym
+        {"key ctrl+KP_Enter", {{10, 0x1C}}},
+        {"key KP_Delete", {{0, 0x53}}},           // keypad Delete with Num Lock off is Delete
         {"key F1 shift+F1", {{0, 0x3B}, {0, 0x54}}},
         {"key alt+space", {}},
         {"key Num_Lock Num_Lock", {}},
@@ -214,6 +217,47 @@ TEST_F(Typing, SpanishKeyboardGivesCodePage437) {
               (std::vector<Entry>{{'E', 0x12}, {'s', 0x1F}, {'p', 0x19}, {'a', 0x1E}, {164, 0}, {'a', 0x1E}}));
     run("setxkbmap -display " + server.name + " us");
     pump(300);
+}
+
+// Dead keys and Compose sequences through the X input method: the composed letter is typed once,
+// in code page 437; a letter code page 437 lacks is folded to the plain letter.
+TEST_F(Typing, DeadKeysAndComposeGiveTheComposedLetter) {
+    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
+    pump(300);
+    struct Case {
+        const char* xdotool;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {"key dead_acute a", {{160, 0}}},
+        {"key dead_acute e dead_acute i dead_acute o dead_acute u", {{130, 0}, {161, 0}, {162, 0}, {163, 0}}},
+        {"key dead_acute shift+e", {{144, 0}}},
+        {"key dead_diaeresis u dead_diaeresis shift+u", {{129, 0}, {154, 0}}},
+        {"key dead_acute shift+a", {{'A', 0x1E}}},  // Á: folded
+        {"key dead_grave shift+o", {{'O', 0x18}}},  // Ò: folded
+        {"key Multi_key apostrophe a", {{160, 0}}},
+        {"type Cádiz", {{'C', 0x2E}, {160, 0}, {'d', 0x20}, {'i', 0x17}, {'z', 0x2C}}},
+        {"key dead_acute shift+a shift+v dead_acute shift+i", {{'A', 0x1E}, {'V', 0x2F}, {'I', 0x17}}},
+        {"type €", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdotool);
+        EXPECT_EQ(typed(c.xdotool, c.expected.size()), c.expected);
+    }
+    run("setxkbmap -display " + server.name + " us");
+    pump(300);
+}
+
+// Num Lock reaches the key events through its toggle alone: turned on with Ctrl held it pauses,
+// turned off with Ctrl held it only lets go, and the next key is typed.
+TEST_F(Typing, CtrlNumLockPausesOnlyWhenTurningOn) {
+    EXPECT_EQ(typed("key ctrl+Num_Lock", 0), std::vector<Entry>{});
+    EXPECT_EQ(programPaused.load(), 1);
+    EXPECT_EQ(typed("key x", 0), std::vector<Entry>{});  // ends the pause, swallowed
+    EXPECT_EQ(typed("key ctrl+Num_Lock", 0), std::vector<Entry>{});
+    EXPECT_EQ(programPaused.load(), 0);
+    EXPECT_EQ(typed("key y", 1), (std::vector<Entry>{{'y', 0x15}}));
+    EXPECT_FALSE(isKeyHeld(keyNumLock));
 }
 
 TEST_F(Typing, PauseAndTheKeyThatEndsIt) {

@@ -57,9 +57,8 @@ protected:
         if (!screenshot(server, window, &image) || image.width < 640 || image.height < 400) return {};
         return readCells(image, 0, 0, 80, 25);
     }
-    std::string row(const std::vector<ScreenCell>& cells, int r) {
-        return cells.empty() ? std::string() : cellText(cells, 80, r - 1);  // rows here are 1-based
-    }
+    // Always 80 characters ('?' where the screen could not be read); rows here are 1-based.
+    std::string row(const std::vector<ScreenCell>& cells, int r) { return cellText(cells, 80, r - 1); }
     // Waits until row r holds text (anywhere in the row).
     bool waitForText(int r, const std::string& text) {
         return waitUntil(screenTimeoutMs, [&] { return row(screen(), r).find(text) != std::string::npos; });
@@ -83,6 +82,7 @@ protected:
 
 TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
     std::vector<ScreenCell> cells = screen();
+    ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 2).substr(58, 16), " HELIOX4 2.1/95 ");
     EXPECT_EQ(row(cells, 3).substr(5, 66), "   ESTE PROGRAMA CALCULA LA RADIACION INCIDENTE SOBRE UN PLANO CON");
     EXPECT_EQ(row(cells, 13).substr(5, 35), "           D\xA1" "a del mes a calcular :");
@@ -92,6 +92,7 @@ TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
 
     enterValues(workedExample);
     cells = screen();
+    ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 11).substr(42, 8), "? Madrid");
     EXPECT_EQ(row(cells, 18).substr(42, 5), "? 0.5");
     EXPECT_EQ(row(cells, 22).substr(17, 46), " Los valores introducidos son correctos (S/N) ");
@@ -142,10 +143,11 @@ TEST_F(CalculatorEndToEnd, AnotherCalculationStartsFromABlankFormAndNoEndsAfterA
     key("n");
     ASSERT_TRUE(waitForText(25, "Press any key to continue"));
     cells = screen();
+    ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 25), "Press any key to continue" + std::string(55, ' '));
     EXPECT_EQ(cells[24 * 80], canonicalCell('P', 15, 1));
     int code = -1;
-    EXPECT_FALSE(waitForExit(&program, 300, &code)) << "ended before a key was pressed";
+    EXPECT_TRUE(runsFor(&program, 300, &code)) << "ended before a key was pressed";
     key("space");
     ASSERT_TRUE(waitForExit(&program, 5000, &code));
     EXPECT_EQ(code, 0);
@@ -165,7 +167,8 @@ TEST_F(CalculatorEndToEnd, ClosingTheWindowDuringInputEndsWithCodeZero) {
 class CalculatorPrinting : public CalculatorEndToEnd {
 protected:
     void SetUp() override {
-        if (!queue.start()) GTEST_SKIP() << "no CUPS scheduler could be started: " << queue.failure;
+        // The scheduler is part of what is tested: without it the test fails, it is not skipped.
+        ASSERT_TRUE(queue.start()) << "no CUPS scheduler could be started: " << queue.failure;
         useServer(queue.server);  // heliox4 inherits CUPS_SERVER
         CalculatorEndToEnd::SetUp();
     }
@@ -323,9 +326,8 @@ TEST_F(CalculatorPrinting, ClosingTheWindowWhileThePageIsSentEndsWithThePageSent
 class CalculatorHungPrinter : public CalculatorEndToEnd {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/heliox-hung-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = makeRunSubfolder("hung");
+        ASSERT_FALSE(dir.empty());
         listener = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -338,7 +340,6 @@ protected:
     void TearDown() override {
         CalculatorEndToEnd::TearDown();
         if (listener >= 0) close(listener);
-        ::run("rm -rf '" + dir + "'");
         unsetenv("CUPS_SERVER");
     }
     // Prints the report and leaves the program at the question for another calculation.
@@ -357,7 +358,10 @@ TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
     struct Case {
         int first, second;  // second 0: one signal only
     };
+    // The one-signal case comes first: how long the final send held its exit is the reference the
+    // two-signal cases are measured against, on this machine under its present load.
     const Case cases[] = {{SIGTERM, 0}, {SIGINT, SIGINT}, {SIGHUP, SIGTERM}};
+    double held = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
         if (program.pid <= 0) {
@@ -369,19 +373,26 @@ TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
         ASSERT_EQ(kill(program.pid, c.first), 0);
         int code = -1;
         // The exit sequence is held by the final send to the hung scheduler.
-        EXPECT_FALSE(waitForExit(&program, 500, &code)) << "ended before its final send";
+        ASSERT_TRUE(runsFor(&program, 200, &code)) << "ended before its final send";
         if (c.second) {
+            ASSERT_GT(held, 0.0) << "no one-signal reference";
             auto second = Clock::now();
+            const double before = std::chrono::duration<double>(second - start).count();
             ASSERT_EQ(kill(program.pid, c.second), 0);
             ASSERT_TRUE(waitForExit(&program, 5000, &code));
             double seconds = std::chrono::duration<double>(Clock::now() - second).count();
-            std::printf("second signal: ended after %.3f s\n", seconds);
-            EXPECT_LT(seconds, 0.3);
+            // Ignored, the second signal would leave the exit to the send, held - before seconds
+            // later; at once means well under that.
+            std::printf("second signal: ended after %.3f s (the send would have held it %.3f s)\n", seconds,
+                        held - before);
+            EXPECT_LT(seconds, (held - before) / 2);
         } else {
             ASSERT_TRUE(waitForExit(&program, 10000, &code));
-            double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-            std::printf("one signal, hung scheduler: ended after %.3f s\n", seconds);
-            EXPECT_LT(seconds, 4.0);
+            held = std::chrono::duration<double>(Clock::now() - start).count();
+            std::printf("one signal, hung scheduler: ended after %.3f s\n", held);
+            // The send gives up after its own 2 s of wall clock (libcups alone would wait 30-60 s);
+            // the work around it is what a busy machine stretches, hence the scaled margin.
+            EXPECT_LT(held, 2.0 + scaledTimeoutMs(2000) / 1000.0);
         }
         EXPECT_EQ(code, 0);
     }

@@ -23,9 +23,7 @@ protected:
         setMessageBoxHandler(nullptr);
         stopXServer(&server);
     }
-    void SetUp() override {
-        if (!installed) GTEST_SKIP() << "no X server";
-    }
+    void SetUp() override { ASSERT_TRUE(installed) << "no X server could be started (Debian package xvfb)"; }
 
     // Shows a box on another thread, waits until it has the keyboard focus, drives it with the
     // xdotool command (BOX stands for its window id; "close" sends the close request), and returns the answer (0 when the box did not answer in time).
@@ -92,7 +90,7 @@ TEST_F(X11MessageBox, TextIsDrawnInTheVgaFont) {
     unsigned long box = waitForWindow(server, "Unhandled Error #9", 5000);
     ASSERT_NE(box, 0u);
     const MessageBoxLayout l = layoutMessageBox("Line: 12 (in main module)\nSubscript out of range\nContinue?", boxYesNo);
-    std::vector<ScreenCell> cells;
+    std::vector<ScreenCell> cells;  // cellText reads missing cells as '?': a failed wait cannot crash
     EXPECT_TRUE(waitUntil(3000, [&] {
         Image shot;
         if (!screenshot(server, box, &shot)) return false;

@@ -44,7 +44,7 @@ protected:
     }
 
     void SetUp() override {
-        if (!haveContext) GTEST_SKIP() << "no X server with OpenGL";
+        ASSERT_TRUE(haveContext) << "no X server with OpenGL could be started (Debian package xvfb)";
         pixels.resize(size_t(fw) * fh);
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x) pixels[size_t(y) * fw + x] = framePixel(x, y);

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "demo_page.h"
@@ -185,7 +187,7 @@ TEST_F(DisplayEndToEnd, ErrorNineDialogYesContinues) {
     runOnDisplay(server, "xdotool key y");
     EXPECT_TRUE(waitUntil(5000, [&] { return showsPage(window, expectedDemoCells(true), &why); })) << why;
     int code = -1;
-    EXPECT_FALSE(waitForExit(&program, 300, &code)) << "Yes must not end the program";
+    EXPECT_TRUE(runsFor(&program, 300, &code)) << "Yes must not end the program";
     EXPECT_NE(readFile(program.stderrPath).find("Unhandled Error #9: Line: 42 (in main module)"), std::string::npos);
 }
 
@@ -243,12 +245,19 @@ TEST_F(DisplayEndToEnd, AltEnterCyclesThroughTheFullScreenVariants) {
         ASSERT_TRUE(waitUntil(5000, [&] {
             return windowGeometry(server, window, &g) && g.width == s.width && g.height == s.height;
         })) << "press " << press << ": " << g.width << "x" << g.height;
+        Image shot;
         if (!s.sharp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the next press must see this mode
+            // The next press must find this mode on screen: a smooth frame of the new size, whose
+            // blended edges hold far more colours than the 16 of the text.
+            EXPECT_TRUE(waitUntil(5000, [&] {
+                if (!screenshot(server, window, &shot) || shot.width != s.width) return false;
+                std::set<uint32_t> colours;
+                for (size_t i = 0; i < shot.pixels.size() && colours.size() <= 32; i += 7) colours.insert(shot.pixels[i]);
+                return colours.size() > 32;
+            })) << "press " << press << ": no smooth frame";
             continue;
         }
         std::vector<ScreenCell> got;
-        Image shot;
         EXPECT_TRUE(waitUntil(5000, [&] {
             if (!screenshot(server, window, &shot) || shot.width != s.width) return false;
             got = readCells(unscaleFrame(shot, s.x1, 0, s.scaleX, s.scaleY), 0, 0, 80, 25);

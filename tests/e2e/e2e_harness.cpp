@@ -3,18 +3,24 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <array>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -28,7 +34,54 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 
 std::string tempPath(const char* stem) {
     static int counter = 0;
-    return "/tmp/heliox-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + "-" + stem;
+    return runFolder() + "/" + std::to_string(++counter) + "-" + stem;
+}
+
+// In a forked child: asks for signal when the parent ends, and ends at once when the parent has
+// already gone (between the fork and the request, when the request would never fire).
+void dieWithParent(int signal, pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, signal);
+    if (getppid() != parent) _exit(1);
+}
+
+const char runFolderPrefix[] = "heliox-e2e-";
+// The folder's path, kept in static storage that outlives the exit handler removing it.
+char runFolderPath[4096];
+
+std::string temporaryRoot() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp == '/' ? tmp : "/tmp";
+}
+
+void removeRunFolder() {
+    if (!runFolderPath[0]) return;
+    if (std::getenv("HELIOX_E2E_KEEP")) {
+        std::printf("kept %s\n", runFolderPath);
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(runFolderPath, ignored);
+}
+
+// Removes what test processes that no longer run left in the temporary folder: names
+// heliox-e2e-PID-... whose PID is gone (a test process killed before its exit handler ran).
+void sweepLeftovers(const std::string& root) {
+    DIR* d = opendir(root.c_str());
+    if (!d) return;
+    std::vector<std::string> gone;
+    while (dirent* e = readdir(d)) {
+        const char* name = e->d_name;
+        if (std::strncmp(name, runFolderPrefix, sizeof runFolderPrefix - 1) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name + sizeof runFolderPrefix - 1, &end, 10);
+        if (pid <= 0 || *end != '-' || pid == getpid()) continue;
+        if (kill(pid_t(pid), 0) != 0 && errno == ESRCH) gone.push_back(root + "/" + name);
+    }
+    closedir(d);
+    for (const std::string& path : gone) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
 }
 
 uint32_t readBig32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -100,15 +153,74 @@ ScreenCell readCell(const uint32_t* pixels, int stride) {
 
 }  // namespace
 
+double timeoutScale() {
+    static const double scale = [] {
+        const char* text = std::getenv("HELIOX_TEST_TIMEOUT_SCALE");
+        double v = text ? std::strtod(text, nullptr) : 0;
+        return std::isfinite(v) && v > 0 && v < 1000 ? v : 3.0;
+    }();
+    return scale;
+}
+
+int scaledTimeoutMs(int ms) { return int(std::lround(ms * timeoutScale())); }
+
+const std::string& runFolder() {
+    static const std::string folder = [] {
+        const std::string root = temporaryRoot();
+        sweepLeftovers(root);
+        std::string pattern = root + "/" + runFolderPrefix + std::to_string(getpid()) + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) return root;  // the files then go to the temporary root itself
+        chmod(pattern.c_str(), 0755);
+        std::snprintf(runFolderPath, sizeof runFolderPath, "%s", pattern.c_str());
+        std::atexit(removeRunFolder);
+        return pattern;
+    }();
+    return folder;
+}
+
+std::string makeRunSubfolder(const std::string& stem) {
+    std::string pattern = runFolder() + "/" + stem + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    chmod(pattern.c_str(), 0755);
+    return pattern;
+}
+
+pid_t startOwnedProcess(const std::vector<std::string>& argv, const std::string& outputPath, int parentDeathSignal) {
+    if (argv.empty()) return -1;
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        dieWithParent(parentDeathSignal, parent);
+        int in = open("/dev/null", O_RDONLY);
+        int out = outputPath.empty() ? open("/dev/null", O_WRONLY)
+                                     : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(in, 0);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        std::vector<char*> words;
+        for (const std::string& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+        words.push_back(nullptr);
+        execvp(words[0], words.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 bool xServerAvailable() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 bool startXServer(XServer* server, const std::vector<std::string>& extraArguments) {
     if (!xServerAvailable()) return false;
     int fds[2];
     if (pipe(fds) != 0) return false;
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) return false;
     if (pid == 0) {
+        // SIGTERM, not SIGKILL: the server then removes its socket and lock file.
+        dieWithParent(SIGTERM, parent);
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 0);
@@ -128,7 +240,7 @@ bool startXServer(XServer* server, const std::vector<std::string>& extraArgument
     close(fds[1]);
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
+    while (poll(&p, 1, scaledTimeoutMs(10000)) > 0) {
         char c;
         if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;
@@ -160,8 +272,10 @@ RunningProgram launchProgram(const XServer& server, const std::string& path, con
                              const std::string& workingDirectory) {
     RunningProgram program;
     program.stderrPath = tempPath("stderr.txt");
+    const pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        dieWithParent(SIGKILL, parent);
         setenv("DISPLAY", server.display.c_str(), 1);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
         int devnull = open("/dev/null", O_RDWR);
@@ -180,9 +294,13 @@ RunningProgram launchProgram(const XServer& server, const std::string& path, con
     return program;
 }
 
-bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode) {
+namespace {
+
+// Polls the program for ms of the steady clock; true when it ended (with its exit code).
+bool endsWithin(RunningProgram* program, int ms, int* exitCode) {
     if (program->pid <= 0) return false;
-    for (int waited = 0;; waited += 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
         int status;
         pid_t r = waitpid(program->pid, &status, WNOHANG);
         if (r == program->pid) {
@@ -190,9 +308,19 @@ bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode) {
             program->pid = -1;
             return true;
         }
-        if (waited >= timeoutMs) return false;
+        if (std::chrono::steady_clock::now() >= end) return false;
         sleepMs(10);
     }
+}
+
+}  // namespace
+
+bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode) {
+    return endsWithin(program, scaledTimeoutMs(timeoutMs), exitCode);
+}
+
+bool runsFor(RunningProgram* program, int ms, int* exitCode) {
+    return program->pid > 0 && !endsWithin(program, ms, exitCode);
 }
 
 void killProgram(RunningProgram* program) {
@@ -357,14 +485,15 @@ ScreenCell canonicalCell(uint8_t ch, int fore, int back) {
 std::string cellText(const std::vector<ScreenCell>& cells, int columns, int row) {
     std::string s;
     for (int c = 0; c < columns; ++c) {
-        int ch = cells[size_t(row) * columns + c].ch;
+        const size_t at = size_t(row) * columns + c;
+        int ch = row >= 0 && at < cells.size() ? cells[at].ch : -1;
         s += ch < 0 ? '?' : char(ch);
     }
     return s;
 }
 
 bool waitUntil(int timeoutMs, const std::function<bool()>& check) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledTimeoutMs(timeoutMs));
     for (;;) {
         if (check()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;

@@ -2,6 +2,12 @@
 // xdotool, screenshots taken with xwd and read back into 80 x 25 cells by matching every 8 x 16
 // cell against the program's own glyph tables and palette. Tests start and stop only the
 // processes they started.
+//
+// Waits are on states, with deadlines written as what an idle machine needs with some margin;
+// every such deadline is multiplied by one setting, HELIOX_TEST_TIMEOUT_SCALE (default 3), so
+// the tests hold on a busy, oversubscribed machine. Every server and program started here ends
+// when the test process ends, however it ends (the parent-death signal), and the temporary files
+// of a test process live in one folder, removed when it exits (HELIOX_E2E_KEEP=1 keeps it).
 #pragma once
 #include <sys/types.h>
 
@@ -9,6 +15,24 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// HELIOX_TEST_TIMEOUT_SCALE, default 3 (a positive number; anything else reads as the default).
+double timeoutScale();
+// ms times the scale: the deadline of a wait on a state.
+int scaledTimeoutMs(int ms);
+
+// This test process's folder for temporary files, made on first use (mode 0755: the scheduler's
+// filters, running as lp, must reach folders inside it) and removed when the process exits.
+// Folders that processes now gone left behind are swept away when it is made.
+const std::string& runFolder();
+// A new folder inside runFolder(), named stem-XXXXXX; empty on failure.
+std::string makeRunSubfolder(const std::string& stem);
+
+// Starts argv[0] (searched on PATH) as a child that receives parentDeathSignal when this process
+// ends, stdin from /dev/null, stdout and stderr appended to outputPath (/dev/null when empty).
+// -1 on failure. Start it from the thread that lives as long as it should: the signal follows
+// the thread that forked.
+pid_t startOwnedProcess(const std::vector<std::string>& argv, const std::string& outputPath, int parentDeathSignal);
 
 struct XServer {
     pid_t pid = -1;
@@ -31,8 +55,12 @@ struct RunningProgram {
 // goes to /dev/null.
 RunningProgram launchProgram(const XServer& server, const std::string& path, const std::vector<std::string>& args,
                              const std::string& workingDirectory = "");
-// Waits up to timeoutMs for the program to end; true with its exit code (128 + n for signal n).
+// Waits up to the scaled timeoutMs for the program to end; true with its exit code (128 + n for
+// signal n).
 bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode);
+// True when the program is still running after ms (not scaled: this checks that something has
+// NOT happened yet); when it ended, false with its exit code.
+bool runsFor(RunningProgram* program, int ms, int* exitCode);
 // Kills a program still running (SIGKILL) and reaps it.
 void killProgram(RunningProgram* program);
 std::string readFile(const std::string& path);
@@ -40,7 +68,8 @@ std::string readFile(const std::string& path);
 // Runs a shell command with DISPLAY set to the server; its stdout, and the exit status.
 std::string runOnDisplay(const XServer& server, const std::string& command, int* status = nullptr);
 
-// The first window whose name is exactly name, waiting up to timeoutMs; 0 when none appears.
+// The first window whose name is exactly name, waiting up to the scaled timeoutMs; 0 when none
+// appears.
 unsigned long waitForWindow(const XServer& server, const std::string& name, int timeoutMs);
 
 struct WindowGeometry {
@@ -58,7 +87,12 @@ bool sendCloseRequest(const XServer& server, unsigned long window);
 struct Image {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    // 0 outside the image, so a failed screenshot fails the test's checks instead of crashing it.
+    uint32_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= width || y >= height || pixels.size() < size_t(width) * height
+                   ? 0
+                   : pixels[size_t(y) * width + x];
+    }
 };
 bool parseXwd(const std::vector<uint8_t>& bytes, Image* image);
 bool screenshot(const XServer& server, unsigned long window, Image* image);
@@ -74,8 +108,9 @@ struct ScreenCell {
 std::vector<ScreenCell> readCells(const Image& image, int x0, int y0, int columns, int rows);
 // The cell as readCells reports it when the screen shows character ch in fore on back.
 ScreenCell canonicalCell(uint8_t ch, int fore, int back);
-// The characters of one row of read cells (unreadable cells as '?').
+// The characters of one row of read cells, always columns long: unreadable cells, and cells
+// missing because the screen could not be read, as '?'.
 std::string cellText(const std::vector<ScreenCell>& cells, int columns, int row);
 
-// Polls until check() holds or timeoutMs passes.
+// Polls until check() holds or the scaled timeoutMs passes.
 bool waitUntil(int timeoutMs, const std::function<bool()>& check);

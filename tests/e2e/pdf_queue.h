@@ -3,6 +3,8 @@
 #pragma once
 #include <cups/cups.h>
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "e2e_harness.h"
 
 // The source folder, where scripts/cups-pdf-queue lives.
 #ifndef HELIOX_SOURCE_DIR
@@ -42,30 +46,43 @@ inline void useServer(const std::string& server) {
     cupsSetServer(nullptr);
 }
 
-// A private scheduler with the PDF queue, started and stopped through the script.
+// A private scheduler with the PDF queue. The scheduler is this process's own child
+// (`cups-pdf-queue serve`, which becomes `cupsd -f`) with a parent-death signal, so it ends with
+// the test process however that ends; `cups-pdf-queue queue` then waits for it to answer and adds
+// the queue. Its state folder lies in the test process's run folder.
 struct PdfQueue {
     std::string dir, server, pdfDir, queue, failure;
+    pid_t scheduler = -1;
     bool start() {
-        char pattern[] = "/tmp/heliox-printer-e2e-XXXXXX";
-        if (!mkdtemp(pattern)) return false;
-        dir = pattern;
+        dir = makeRunSubfolder("cups");
+        if (dir.empty()) {
+            failure = "no state folder in " + runFolder();
+            return false;
+        }
+        const std::string script = HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue";
+        scheduler = startOwnedProcess({script, "serve", dir}, dir + "/serve.out", SIGTERM);
         int status = 0;
-        std::string out = run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue start ") + dir + " 2>&1", &status);
+        std::string out = run(script + " queue '" + dir + "' 2>&1", &status);
         server = settingOf(out, "CUPS_SERVER");
         pdfDir = settingOf(out, "PDF_DIR");
         queue = settingOf(out, "QUEUE");
-        if (status != 0 || server.empty()) {
-            failure = out;
+        if (scheduler < 0 || status != 0 || server.empty()) {
+            failure = out + readFile(dir + "/serve.out");
             return false;
         }
         return true;
     }
     void stop() {
         if (dir.empty()) return;
-        run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop ") + dir + " 2>&1");
-        // HELIOX_E2E_KEEP=1 keeps the PDF, the read-back image and the scheduler's logs.
-        if (!std::getenv("HELIOX_E2E_KEEP")) run("rm -rf '" + dir + "'");
-        else std::printf("kept %s\n", dir.c_str());
+        run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop '") + dir + "' 2>&1");
+        if (scheduler > 0) {
+            // stop has ended the scheduler; a serve that never became one is ended here.
+            kill(scheduler, SIGTERM);
+            waitpid(scheduler, nullptr, 0);
+            scheduler = -1;
+        }
+        // The state folder goes with the run folder (HELIOX_E2E_KEEP=1 keeps it: the PDF, the
+        // read-back image and the scheduler's logs).
         dir.clear();
     }
     std::string lpstat(const std::string& args) { return run("CUPS_SERVER='" + server + "' lpstat " + args + " 2>&1"); }

@@ -69,8 +69,9 @@ protected:
         unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
     }
-    void startQueueOrSkip() {
-        if (!queue.start()) GTEST_SKIP() << "no CUPS scheduler could be started: " << queue.failure;
+    // The scheduler is part of what is tested: without it the test fails, it is not skipped.
+    void startQueue() {
+        ASSERT_TRUE(queue.start()) << "no CUPS scheduler could be started: " << queue.failure;
         useServer(queue.server);
     }
     // Prints a page of sixty lines and ten more, with a device that is not there; returns the
@@ -95,7 +96,7 @@ protected:
 };
 
 TEST_F(PrinterEndToEnd, PrintedPageReadsBackFromThePdfAndFillsTheSheet) {
-    startQueueOrSkip();
+    ASSERT_NO_FATAL_FAILURE(startQueue());
     CupsPrinter probe{};
     ASSERT_TRUE(openDefaultPrinter(&probe)) << "the queue is not the default destination";
     CupsPrinter geometry = probe;
@@ -108,7 +109,7 @@ TEST_F(PrinterEndToEnd, PrintedPageReadsBackFromThePdfAndFillsTheSheet) {
     EXPECT_EQ(printerPageUsed, 0);
 
     std::string pdf;
-    for (auto deadline = Clock::now() + std::chrono::seconds(120); Clock::now() < deadline;) {
+    for (auto deadline = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs(60000)); Clock::now() < deadline;) {
         std::string done = queue.lpstat("-W completed -o " + queue.queue);
         pdf = findPdf(queue.pdfDir);
         if (done.find(queue.queue + "-") != std::string::npos && !pdf.empty()) break;
@@ -168,7 +169,7 @@ TEST_F(PrinterEndToEnd, NoSchedulerGoesOnSilentlyAndAtOnce) {
 }
 
 TEST_F(PrinterEndToEnd, NoDefaultDestinationGoesOnSilentlyAndAtOnce) {
-    startQueueOrSkip();
+    ASSERT_NO_FATAL_FAILURE(startQueue());
     run("CUPS_SERVER='" + queue.server + "' lpadmin -x " + queue.queue + " 2>&1");
     ASSERT_EQ(queue.lpstat("-d").find(queue.queue), std::string::npos);
     EXPECT_LT(printWithoutPrinter(), 1.0);
@@ -177,9 +178,9 @@ TEST_F(PrinterEndToEnd, NoDefaultDestinationGoesOnSilentlyAndAtOnce) {
 // A scheduler that takes the connection and never answers costs about two seconds a send,
 // not the minute libcups would wait on its own.
 TEST_F(PrinterEndToEnd, HungSchedulerHoldsASendForAboutTwoSeconds) {
-    char dir[] = "/tmp/heliox-hung-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/cups.sock";
+    const std::string dir = makeRunSubfolder("hung");
+    ASSERT_FALSE(dir.empty());
+    std::string path = dir + "/cups.sock";
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -192,8 +193,9 @@ TEST_F(PrinterEndToEnd, HungSchedulerHoldsASendForAboutTwoSeconds) {
     print("\f", false);
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     close(listener);
-    run(std::string("rm -rf '") + dir + "'");
-    EXPECT_LT(seconds, 4.0);
+    // The send gives up after its own 2 s of wall clock (libcups alone would wait 30-60 s); the
+    // work around it is what a busy machine stretches, hence the scaled margin.
+    EXPECT_LT(seconds, 2.0 + scaledTimeoutMs(2000) / 1000.0);
     EXPECT_EQ(printerPageUsed, 0);
 }
 
@@ -228,8 +230,7 @@ TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramG
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
         SetUp();
-        startQueueOrSkip();
-        if (IsSkipped()) return;
+        ASSERT_NO_FATAL_FAILURE(startQueue());
         // A first page goes out normally.
         print("Before the fault", false);
         print("\f", false);
@@ -254,7 +255,9 @@ TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramG
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         std::printf("%s: sends of %.2f s, %.2f s, %.2f s\n", fault.name, sends[0], sends[1], sends[2]);
-        for (double seconds : sends) EXPECT_LT(seconds, 3.5);
+        // Each send gives up after at most its own 2 s of wall clock; the rest is work a busy
+        // machine stretches (without the timeouts a send would wait 30-60 s).
+        for (double seconds : sends) EXPECT_LT(seconds, 2.0 + scaledTimeoutMs(1500) / 1000.0);
         EXPECT_EQ(pendingError.load(), 0u);
         EXPECT_EQ(printerPageUsed, 0);
         print("Still printing", false);

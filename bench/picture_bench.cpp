@@ -1,11 +1,14 @@
-// Cost of formatting one single with a picture, beside snprintf("%8.2f") of the same value in
-// the same run. The picture's cost is dominated by the exact "% .255E" expansion it rounds on.
+// Cost of formatting one single with a picture, beside snprintf("%8.2f") of the same values in
+// the same run: compare them within one run, interleaved, e.g.
+//   picture_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// The exact digits the picture rounds on are measured alone as well.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "console/picture_format.h"
+#include "runtime/rt_string.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ void formatWithPicture(benchmark::State& state, const char* picture) {
 
 void BM_PictureReportField(benchmark::State& state) { formatWithPicture(state, ": #####.##  "); }
 void BM_PictureScreenField(benchmark::State& state) { formatWithPicture(state, "####.#"); }
+
+// The runtime operation on string values: a fresh string variable takes the field's text.
+void BM_FormatSingleString(benchmark::State& state) {
+    initStringStore();
+    static const char pictureText[] = ": #####.##  ";
+    RtString picture{};
+    picture.text = reinterpret_cast<uint8_t*>(const_cast<char*>(pictureText));
+    picture.length = static_cast<int32_t>(std::strlen(pictureText));
+    picture.isReadOnly = 1;
+    int i = 0;
+    for (auto _ : state) {
+        RtString* out = newString(0, true);
+        int32_t next = formatSingle(&picture, benchValues[i], 0, out);
+        benchmark::DoNotOptimize(next);
+        benchmark::DoNotOptimize(out->text[0]);
+        freeString(out);
+        i = (i + 1) % benchValueCount;
+    }
+}
 
 void BM_SnprintfFixed(benchmark::State& state) {
     char text[64];
@@ -54,6 +76,7 @@ void BM_DecimalFormOnly(benchmark::State& state) {
 
 BENCHMARK(BM_PictureReportField);
 BENCHMARK(BM_PictureScreenField);
+BENCHMARK(BM_FormatSingleString);
 BENCHMARK(BM_SnprintfFixed);
 BENCHMARK(BM_DecimalFormOnly);
 

@@ -9,7 +9,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-d
 # screenshots; setxkbmap), ImageMagick's convert for scripts/screenshots, a CUPS scheduler with
 # a PDF queue (cupsd, lpadmin, lpstat, cupsreject), pdftoppm, desktop-file-validate and man.
 TEST_PACKAGES=(xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick cups cups-client cups-bsd
-  printer-driver-cups-pdf poppler-utils desktop-file-utils man-db tmux)
+  printer-driver-cups-pdf poppler-utils time desktop-file-utils man-db tmux)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -38,12 +38,25 @@ int32_t multiplyLimbs(uint32_t* limbs, int32_t n, uint32_t factor) {
     return n;
 }
 
+// "00" to "99": two digits per division.
+constexpr auto digitPairs = [] {
+    struct Pairs {
+        uint8_t bytes[200];
+    } pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs.bytes[2 * i] = static_cast<uint8_t>('0' + i / 10);
+        pairs.bytes[2 * i + 1] = static_cast<uint8_t>('0' + i % 10);
+    }
+    return pairs;
+}();
+
 // The nine digits of a limb below the top one, leading zeros included.
 void writeNineDigits(uint32_t limb, uint8_t* p) {
-    for (int32_t i = limbDigits - 1; i >= 0; --i) {
-        p[i] = static_cast<uint8_t>('0' + limb % 10);
-        limb /= 10;
+    for (int32_t i = limbDigits - 2; i > 0; i -= 2) {
+        std::memcpy(p + i, digitPairs.bytes + 2 * (limb % 100), 2);
+        limb /= 100;
     }
+    p[0] = static_cast<uint8_t>('0' + limb);
 }
 
 }  // namespace

@@ -285,7 +285,9 @@ TEST(DisplayModeUnavailable, ProgramEndsWithCodeOne) {
     stopXServer(&server);
     ASSERT_TRUE(ended);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(readFile(program.stderrPath), "") << "the display mode failure shows no message";
+    // One line naming the display and the reason.
+    EXPECT_EQ(readFile(program.stderrPath), "heliox4: cannot open the window on the display " + server.display +
+                                                ": the X server offers no OpenGL (GLX) on its 24-bit screen\n");
 }
 
 }  // namespace

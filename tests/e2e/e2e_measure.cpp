@@ -1,7 +1,10 @@
 // Measures a windowed program under its own Xvfb: the time from its start to the first frame on
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
-// uses over an idle stretch (utime + stime of /proc/PID/stat).
+// uses over an idle stretch (utime + stime of /proc/PID/stat). With --rows it reads a window on
+// the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
+// (scripts/screenshots waits on them).
 // Usage: e2e_measure SECONDS WINDOW_NAME PROGRAM [ARGS...]
+//        e2e_measure --rows WINDOW_ID     (80 characters a row, '?' where no glyph matches)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -66,9 +69,22 @@ bool waitForFirstFrame(const XServer& server, const std::string& name, int timeo
     return false;
 }
 
+// The window's 80 x 25 cells as text, a row a line; false when it cannot be grabbed.
+bool printRows(const char* windowId) {
+    const char* display = std::getenv("DISPLAY");
+    XServer server;
+    server.display = display ? display : "";
+    Image image;
+    if (!screenshot(server, std::strtoul(windowId, nullptr, 0), &image)) return false;
+    const std::vector<ScreenCell> cells = readCells(image, 0, 0, 80, 25);
+    for (int row = 0; row < 25; ++row) std::printf("%s\n", cellText(cells, 80, row).c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--rows") return printRows(argv[2]) ? 0 : 1;
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s SECONDS WINDOW_NAME PROGRAM [ARGS...]\n", argv[0]);
         return 2;

@@ -34,6 +34,9 @@ namespace {
 using namespace std::chrono_literals;
 
 const int cycles = std::getenv("HELIOX_CYCLES") ? std::atoi(std::getenv("HELIOX_CYCLES")) : 1000;
+// HELIOX_SAMPLE_EVERY=N prints a line of memory figures every N cycles (bench/endurance_memory.sh
+// makes its table of them).
+const int sampleEvery = std::getenv("HELIOX_SAMPLE_EVERY") ? std::atoi(std::getenv("HELIOX_SAMPLE_EVERY")) : 0;
 constexpr int pageWidth = 640, pageHeight = 960, lineHeight = 16;
 
 // The recording printer: the page image at its own size, and the text lines with ink per page.
@@ -146,6 +149,13 @@ TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
         ASSERT_TRUE(waitFor([] { return rowText(11, 43, 8) == "?       "; })) << "cycle " << cycle;
         if (cycle == 10) atTen = snapshot();
         if (cycle == cycles) atEnd = snapshot();
+        if (sampleEvery > 0 && (cycle == 10 || cycle % sampleEvery == 0)) {
+            Snapshot now = snapshot();
+            std::printf("sample cycle=%d rss_kb=%ld heap_used=%zu heap_size=%zu slots=%u slot_capacity=%u\n", cycle,
+                        now.residentKb, now.strings.heapUsed, now.strings.heapSize, now.strings.heapListCount,
+                        now.strings.heapListCapacity);
+            std::fflush(stdout);
+        }
         typeKeys("Madrid\r40\r21\r6\r0\r30\r0.2\r0.5\r");
         ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == questionConfirm; })) << "cycle " << cycle;
         typeKeys("S");
@@ -174,9 +184,18 @@ TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
                 atTen.liveStrings, atTen.liveBytes, atEnd.liveStrings, atEnd.liveBytes, cycles,
                 atTen.strings.heapUsed, atEnd.strings.heapUsed, atTen.strings.heapListCount,
                 atEnd.strings.heapListCount);
-    // Resident memory: what grows after the first cycles is the string heap's 1 MB buffer being
-    // touched for the first time as heapUsed moves up to the next compaction; nothing else.
-    EXPECT_LE(atEnd.residentKb - atTen.residentKb, 1024);
+    // Resident memory: what grows after the first cycles is the string store's two fixed buffers
+    // being touched for the first time, and nothing else. Freed strings are only reclaimed by a
+    // compaction: the heap's (1 MB) when a new string does not fit, about every 3,000 cycles; the
+    // slot list's when all of its 65,536 slots are used. A cycle leaves 6 to 8 vacated slots, so
+    // the list first fills near cycle 8,500, and until then each new slot touches new memory. The
+    // designed plateau is therefore both buffers wholly touched: 1 MB of heap plus 65,536 slots of
+    // 8 bytes (512 kB), about +1.5 MB, reached near cycle 8,500 and flat after it (the compaction
+    // rule stays; bench/endurance_memory.sh shows 10,000 cycles). 64 kB covers allocator pages.
+    const long plateauKb =
+        long((atEnd.strings.heapSize + (size_t{atEnd.strings.heapListCapacity} + 1) * sizeof(RtString*)) / 1024);
+    std::printf("designed plateau: %ld kB above cycle 10 at most\n", plateauKb + 64);
+    EXPECT_LE(atEnd.residentKb - atTen.residentKb, plateauKb + 64);
     // The strings alive at the same point of a cycle are the same, in number and in bytes.
     EXPECT_EQ(atEnd.liveStrings, atTen.liveStrings);
     EXPECT_EQ(atEnd.liveBytes, atTen.liveBytes);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Memory over a long run of calculator cycles (the endurance test's driver, without a window):
+# resident memory and the string store's heap and slot list at cycle 10 and every STEP cycles, as
+# a table (+RSS: above cycle 10, after the first cycles have set up the pages and the printer). The
+# store reclaims freed strings only by compaction (the heap's when a string does not fit, the slot
+# list's when its 65,536 slots are used), so memory climbs until the slot list first fills, near
+# cycle 8,500, at about +1.5 MB, and stays flat after that. Not run by the tests: a run of 10,000
+# cycles takes 10-20 minutes.
+#   bench/endurance_memory.sh [BUILD_DIR] [CYCLES] [STEP]     (default: build, 10000, 500)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+cycles=${2:-10000}
+step=${3:-500}
+. "$root/scripts/lib.sh"
+ensure_packages "${RUN_PACKAGES[@]}"
+HELIOX_BUILD_TARGET=calculator_endurance_test build_tree "$build" Release
+
+log=$(mktemp "${TMPDIR:-/tmp}/heliox-endurance.XXXXXX")
+trap 'rm -f "$log"' EXIT
+status=0
+HELIOX_CYCLES=$cycles HELIOX_SAMPLE_EVERY=$step "$build/tests/endurance/calculator_endurance_test" >"$log" 2>&1 || status=$?
+
+# The plateau: the cycle at which the slot list was first compacted (its count drops).
+awk -v cycles="$cycles" '
+  /^sample / {
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+    n++; cycle[n] = v["cycle"]; rss[n] = v["rss_kb"]; heap[n] = v["heap_used"]; slots[n] = v["slots"]
+    if (n > 1 && !plateau && slots[n] < slots[n - 1]) plateau = n
+  }
+  END {
+    if (n == 0) { print "no samples: the run failed before its first cycle"; exit 1 }
+    printf "%8s %10s %10s %12s %8s\n", "cycle", "RSS kB", "+RSS kB", "heap used", "slots"
+    for (i = 1; i <= n; ++i)
+      printf "%8d %10d %10d %12d %8d%s\n", cycle[i], rss[i], rss[i] - rss[1], heap[i], slots[i], \
+        (i == plateau ? "   <- slot list compacted: the plateau" : "")
+    if (!plateau) { print "the slot list was not compacted within " cycles " cycles: no plateau to show"; exit 0 }
+    lo = hi = rss[plateau]
+    for (i = plateau; i <= n; ++i) { if (rss[i] < lo) lo = rss[i]; if (rss[i] > hi) hi = rss[i] }
+    printf "after the plateau (cycles %d-%d): RSS %d-%d kB, spread %d kB; +%d kB over cycle %d\n", \
+      cycle[plateau], cycle[n], lo, hi, hi - lo, hi - rss[1], cycle[1]
+  }' "$log"
+grep -E '^(resident memory|strings|designed plateau):' "$log" || true
+grep -E '^\[  (PASSED|FAILED)' "$log" || true
+[ "$status" = 0 ] || { echo "the endurance run failed (status $status):"; grep -B2 -A6 'Failure' "$log" | head -40; }
+exit "$status"

@@ -9,12 +9,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +41,14 @@ std::ostream& operator<<(std::ostream& o, const Entry& e) { return o << "(" << e
 
 bool executable(const char* path) { return access(path, X_OK) == 0; }
 
+// A deadline times HELIOX_TEST_TIMEOUT_SCALE (default 3), the one setting of the e2e harness.
+int scaledMs(int ms) {
+    const char* text = std::getenv("HELIOX_TEST_TIMEOUT_SCALE");
+    double scale = text ? std::strtod(text, nullptr) : 0;
+    if (!(scale > 0 && scale < 1000)) scale = 3;
+    return int(ms * scale);
+}
+
 // An Xvfb server of our own; it picks a free display number itself (-displayfd) so that
 // servers started at the same time by other tests never collide. Stopped by its own process id.
 struct XServer {
@@ -52,15 +61,23 @@ struct XServer {
         std::string writeFd = std::to_string(fds[1]);
         const char* argv[] = {"Xvfb", "-displayfd", writeFd.c_str(), "-screen", "0", "1920x1080x24",
                               "-noreset", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawn(&pid, "/usr/bin/Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = getpid();
+        pid = fork();
+        if (pid == 0) {
+            // The server ends with this test process however that ends (SIGTERM: it then removes
+            // its socket and lock file).
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) _exit(1);
+            close(fds[0]);
+            int devnull = open("/dev/null", O_RDWR);
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execv("/usr/bin/Xvfb", const_cast<char**>(argv));
+            _exit(127);
+        }
         close(fds[1]);
-        if (rc != 0) {
+        if (pid < 0) {
             close(fds[0]);
             pid = 0;
             return false;
@@ -69,7 +86,7 @@ struct XServer {
         std::string number;
         char c;
         pollfd wait{fds[0], POLLIN, 0};
-        while (poll(&wait, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (poll(&wait, 1, scaledMs(10000)) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) {
             stop();
@@ -107,6 +124,16 @@ void pump(int ms) {
 
 int run(const std::string& command) { return std::system(command.c_str()); }
 
+// Pumps the window's events until state holds or the scaled deadline passes.
+bool pumpUntil(int ms, const std::function<bool()>& state) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(ms));
+    while (!state()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        pump(10);
+    }
+    return true;
+}
+
 std::vector<Entry> drainQueue() {
     std::vector<Entry> out;
     uint8_t e[2];
@@ -117,7 +144,7 @@ std::vector<Entry> drainQueue() {
 // Runs xdotool on the window's display, then gives both connections time to deliver.
 std::vector<Entry> typed(const std::string& xdotoolArguments, size_t expected) {
     EXPECT_EQ(run("xdotool " + xdotoolArguments), 0) << xdotoolArguments;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(3000));
     while (static_cast<size_t>(keyQueueCount()) < expected && std::chrono::steady_clock::now() < end) pump(10);
     pump(150);  // anything extra would show up now
     return drainQueue();
@@ -161,7 +188,7 @@ protected:
         server.stop();
     }
     void SetUp() override {
-        if (!window) GTEST_SKIP() << "Xvfb or xdotool is not available";
+        ASSERT_NE(window, 0) << "no Xvfb window (Debian packages xvfb and xdotool)";
         resetThreadFlags();
         pump(50);
         drainQueue();
@@ -262,10 +289,10 @@ TEST_F(Typing, CtrlNumLockPausesOnlyWhenTurningOn) {
 
 TEST_F(Typing, PauseAndTheKeyThatEndsIt) {
     EXPECT_EQ(typed("key Pause", 0), std::vector<Entry>{});
-    EXPECT_EQ(programPaused.load(), 1);
+    EXPECT_TRUE(pumpUntil(3000, [] { return programPaused.load() == 1; }));
     EXPECT_EQ(pendingEvent.load(), 1);
     EXPECT_EQ(typed("key x", 0), std::vector<Entry>{});  // swallowed
-    EXPECT_EQ(programPaused.load(), 0);
+    EXPECT_TRUE(pumpUntil(3000, [] { return programPaused.load() == 0; }));
     EXPECT_EQ(typed("key y", 1), (std::vector<Entry>{{'y', 0x15}}));
 }
 
@@ -274,7 +301,7 @@ TEST_F(Typing, BreakAndAltF4EndTheProgram) {
         SCOPED_TRACE(keys);
         resetThreadFlags();
         EXPECT_EQ(typed(keys, 0), std::vector<Entry>{});
-        EXPECT_EQ(endRequested.load(), 1);
+        EXPECT_TRUE(pumpUntil(3000, [] { return endRequested.load() == 1; }));
     }
 }
 
@@ -327,9 +354,7 @@ TEST_F(Typing, TypedLinesReachTheVariables) {
     pump(200);
     run("xdotool type --delay 30 '43,x.3+7'");  // the comma, x and + are refused
     run("xdotool key BackSpace Return");
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done && std::chrono::steady_clock::now() < end) pump(10);
-    if (!done) {
+    if (!pumpUntil(10000, [&] { return done.load() != 0; })) {
         exitAcknowledged = 1;  // lets line input return
         program.join();
         FAIL() << "line input did not finish";

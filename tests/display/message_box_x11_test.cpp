@@ -1,6 +1,9 @@
 // The X11 message box on a private Xvfb, answered with the keys and the mouse as a user would.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -32,7 +35,7 @@ protected:
             return showMessageBox(0, "Line: 7 (in main module)\nOverflow\nContinue?", title, style);
         });
         unsigned long box = waitForWindow(server, title, 5000);
-        if (!box) return 0;
+        if (!box) return closeUnanswered(answer, title);
         waitUntil(3000, [&] {
             return std::strtoul(runOnDisplay(server, "xdotool getwindowfocus 2>/dev/null").c_str(), nullptr, 10) == box;
         });
@@ -44,8 +47,25 @@ protected:
                 command.replace(at, 3, std::to_string(box));
             runOnDisplay(server, command + " >/dev/null 2>&1");
         }
-        if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return 0;
+        if (answer.wait_for(std::chrono::milliseconds(scaledTimeoutMs(5000))) != std::future_status::ready)
+            return closeUnanswered(answer, title);
         return answer.get();
+    }
+
+    // A box that did not answer in time: closed with the close request until its thread returns,
+    // so that the future's destructor does not wait forever; 0 for the failed answer.
+    static int closeUnanswered(std::future<int>& answer, const char* title) {
+        const bool ended = waitUntil(10000, [&] {
+            if (unsigned long box = waitForWindow(server, title, 0)) sendCloseRequest(server, box);
+            return answer.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+        });
+        if (!ended) {
+            ADD_FAILURE() << "the box '" << title << "' cannot be closed; ending the test process";
+            std::fflush(stdout);
+            _exit(1);
+        }
+        answer.get();
+        return 0;
     }
 
     static inline XServer server;
@@ -88,7 +108,11 @@ TEST_F(X11MessageBox, TextIsDrawnInTheVgaFont) {
                               "Unhandled Error #9", boxYesNo | boxSystemModal);
     });
     unsigned long box = waitForWindow(server, "Unhandled Error #9", 5000);
-    ASSERT_NE(box, 0u);
+    if (!box) {
+        ADD_FAILURE() << "no box";
+        closeUnanswered(answer, "Unhandled Error #9");
+        return;
+    }
     const MessageBoxLayout l = layoutMessageBox("Line: 12 (in main module)\nSubscript out of range\nContinue?", boxYesNo);
     std::vector<ScreenCell> cells;  // cellText reads missing cells as '?': a failed wait cannot crash
     EXPECT_TRUE(waitUntil(3000, [&] {
@@ -100,7 +124,11 @@ TEST_F(X11MessageBox, TextIsDrawnInTheVgaFont) {
     EXPECT_EQ(cellText(cells, 25, 1).substr(0, 22), "Subscript out of range");
     EXPECT_EQ(cellText(cells, 25, 2).substr(0, 9), "Continue?");
     runOnDisplay(server, "xdotool key Return");
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    if (answer.wait_for(std::chrono::milliseconds(scaledTimeoutMs(5000))) != std::future_status::ready) {
+        ADD_FAILURE() << "Enter did not answer the box";
+        closeUnanswered(answer, "Unhandled Error #9");
+        return;
+    }
     EXPECT_EQ(answer.get(), answerYes);
 }
 

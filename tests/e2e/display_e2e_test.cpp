@@ -39,6 +39,8 @@ std::vector<ScreenCell> expectedDemoCells(bool continued) {
 
 std::string describeDifferences(const std::vector<ScreenCell>& got, const std::vector<ScreenCell>& want) {
     std::string out;
+    if (got.size() != want.size())  // the screen could not be read (a wait that failed)
+        return "read " + std::to_string(got.size()) + " cells, want " + std::to_string(want.size()) + "\n";
     int shown = 0;
     for (size_t i = 0; i < want.size() && shown < 10; ++i)
         if (!(got[i] == want[i])) {

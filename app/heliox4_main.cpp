@@ -2,7 +2,7 @@
 // window opens; every other command line goes to the runtime, which joins it and ignores it.
 #include "app/heliox4_options.h"
 #include "calculator/calculator_dialogue.h"
-#include "display/program_start.h"
+#include "program/program_start.h"
 
 int main(int argc, char** argv) {
     if (handleInformationOption(argc, argv)) return informationExitStatus();

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int32_t illegalFunctionCall = 5;
 enum : uint32_t { givenKind = 1, givenFill = 2 };
 enum : int32_t { kindEverything = 0, kindViewport = 1, kindWindow = 2, kindDefault = -1 };
 
@@ -31,7 +30,7 @@ bool clearPageNow(TextPage* p, int32_t kind, uint32_t fill, uint32_t passed) {
     const bool thirtyTwoBit = p->unitBits >= 32;
     if (passed & givenFill) {
         if (!thirtyTwoBit && fill > p->valueMask) {
-            raiseError(illegalFunctionCall);
+            raiseError(errorIllegalFunctionCall);
             return false;
         }
     } else {
@@ -39,7 +38,7 @@ bool clearPageNow(TextPage* p, int32_t kind, uint32_t fill, uint32_t passed) {
     }
     if (passed & givenKind) {
         if (kind != kindEverything && kind != kindViewport && kind != kindWindow) {
-            raiseError(illegalFunctionCall);
+            raiseError(errorIllegalFunctionCall);
             return false;
         }
     } else {
@@ -81,7 +80,7 @@ void clearPage(int32_t kind, uint32_t fill, uint32_t passed) {
 void clearPageRecord(int32_t pageIndex, int32_t kind, uint32_t fill, uint32_t passed) {
     TextPage* p = pageRecord(pageIndex);
     if (!p || !p->inUse) {
-        raiseError(illegalFunctionCall);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     clearPageNow(p, kind, fill, passed);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int32_t illegalFunctionCall = 5;
 constexpr int fiftyRows = 50;
 constexpr uint32_t oldScreenBytes = 80 * 25 * 2;
 
@@ -42,7 +41,7 @@ void setColors(uint32_t foreground, uint32_t background, int32_t /*border*/, uin
     if (!p || (passed & (givenFore | givenBack | givenBorder)) == 0) return;
     if (p->isCellPage) {
         if (((passed & givenFore) && foreground > 31) || ((passed & givenBack) && background > 15)) {
-            raiseError(illegalFunctionCall);
+            raiseError(errorIllegalFunctionCall);
             return;
         }
         if (passed & givenFore) p->foreColor = foreground;
@@ -51,7 +50,7 @@ void setColors(uint32_t foreground, uint32_t background, int32_t /*border*/, uin
     }
     if ((passed & givenBorder) || ((passed & givenFore) && foreground > 255) ||
         ((passed & givenBack) && background > 255)) {
-        raiseError(illegalFunctionCall);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     if (passed & givenFore) p->foreColor = foreground;
@@ -66,19 +65,19 @@ void moveCursor(int32_t row, int32_t column, int32_t visible, int32_t topLine, i
 
     if (passed & givenRow) {
         if (row < p->windowTop) {
-            raiseError(illegalFunctionCall);
+            raiseError(errorIllegalFunctionCall);
             return;
         }
         if (row != pageRows(p) && row > p->windowBottom) {
             // The automatic switch serves the screen only: on a printer or working page it
             // would replace the target under the print that uses it.
             if (!autoFiftyRows || !(p->pageFlags & pageOnScreen)) {
-                raiseError(illegalFunctionCall);
+                raiseError(errorIllegalFunctionCall);
                 return;
             }
             autoFiftyRows = 0;
             if (row > fiftyRows || ((passed & givenColumn) && (column <= 0 || column > 80))) {
-                raiseError(illegalFunctionCall);
+                raiseError(errorIllegalFunctionCall);
                 return;
             }
             switchToFiftyRows();
@@ -87,12 +86,12 @@ void moveCursor(int32_t row, int32_t column, int32_t visible, int32_t topLine, i
         }
     }
     if ((passed & givenColumn) && (column < 1 || column > pageColumns(p))) {
-        raiseError(illegalFunctionCall);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     if (((passed & givenVisible) && visible != 0 && visible != 1) ||
         lineOutOfRange(passed, givenTopLine, topLine) || lineOutOfRange(passed, givenBottomLine, bottomLine)) {
-        raiseError(illegalFunctionCall);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
 
@@ -133,7 +132,7 @@ void setPrintWindow(int32_t top, int32_t bottom, bool given) {
     const int rows = pageRows(p);
     if (given) {
         if (top <= 0 || top > rows || bottom < top || bottom > rows) {
-            raiseError(illegalFunctionCall);
+            raiseError(errorIllegalFunctionCall);
             return;
         }
         p->windowTop = static_cast<int16_t>(top);

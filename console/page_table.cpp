@@ -2,11 +2,10 @@
 // record while the table grows), a free list of released indexes reused first, and the page
 // copies of line input.
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "console/page_internal.h"
 #include "console/text_page.h"
+#include "runtime/checked_memory.h"
 #include "runtime/run_errors.h"
 
 namespace {
@@ -14,28 +13,39 @@ namespace {
 constexpr int32_t recordsPerBlock = 4096;
 constexpr int32_t maxBlocks = 4096;  // 16 M records; the index stays well inside i32
 constexpr int32_t reservedRecords = 2;  // indexes 0 and 1 are never handed out
-constexpr int32_t errorTableGrow = 502;
-constexpr int32_t errorFreeListGrow = 503;
 
 std::atomic<TextPage*> blocks[maxBlocks];
 std::atomic<int32_t> recordCount{0};
 int32_t nextUnused = 0;              // lowest index never handed out
-std::vector<int32_t> freeList;       // released indexes, the last one reused first
+// Released indexes, the last one reused first.
+int32_t* freeList = nullptr;
+int32_t freeCount = 0;
+int32_t freeCapacity = 0;
+
+void pushFreeIndex(int32_t index) {
+    if (freeCount == freeCapacity) {
+        int32_t capacity = freeCapacity == 0 ? recordsPerBlock : freeCapacity * 2;
+        freeList = static_cast<int32_t*>(
+            mustReallocate(freeList, size_t(capacity) * sizeof(int32_t), criticalPageFreeList));
+        freeCapacity = capacity;
+    }
+    freeList[freeCount++] = index;
+}
 
 bool growTable() {
     int32_t count = recordCount.load(std::memory_order_relaxed);
     int32_t block = count / recordsPerBlock;
     if (block >= maxBlocks) return false;
-    TextPage* records = new (std::nothrow) TextPage[recordsPerBlock]();
-    if (!records) return false;
+    // Zero bytes are a blank record: TextPage is a plain record of numbers and pointers.
+    auto* records = static_cast<TextPage*>(mustAllocate(sizeof(TextPage) * recordsPerBlock, criticalPageTable));
     blocks[block].store(records, std::memory_order_release);
     recordCount.store(count + recordsPerBlock, std::memory_order_release);
     return true;
 }
 
 void releaseOwnedMemory(TextPage* p) {
-    if (p->pageFlags & pageOwnsCells) delete[] p->cells;
-    if (p->pageFlags & pageOwnsPalette) delete[] p->palette;
+    if (p->pageFlags & pageOwnsCells) releaseMemory(p->cells);
+    if (p->pageFlags & pageOwnsPalette) releaseMemory(p->palette);
     pageStore(p->cells, static_cast<uint8_t*>(nullptr));
     pageStore(p->palette, static_cast<uint32_t*>(nullptr));
     p->pageFlags = 0;
@@ -58,27 +68,19 @@ void initPageTable() {
         releaseOwnedMemory(p);
         writePageRecord(p, TextPage{});
     }
-    if (count == 0 && !growTable()) raiseError(errorTableGrow);
-    freeList.clear();
-    try {
-        freeList.reserve(recordsPerBlock);
-    } catch (const std::bad_alloc&) {
-        raiseError(errorFreeListGrow);
-    }
+    if (count == 0 && !growTable()) raiseCriticalError(criticalPageTable);
+    freeCount = 0;
     nextUnused = reservedRecords;
     resetScreenState();
 }
 
 int32_t takePageRecord() {
     int32_t index;
-    if (!freeList.empty()) {
-        index = freeList.back();
-        freeList.pop_back();
+    if (freeCount > 0) {
+        index = freeList[--freeCount];
     } else {
-        if (nextUnused >= recordCount.load(std::memory_order_relaxed) && !growTable()) {
-            raiseError(errorTableGrow);
-            return 0;
-        }
+        if (nextUnused >= recordCount.load(std::memory_order_relaxed) && !growTable())
+            raiseCriticalError(criticalPageTable);
         index = nextUnused++;
     }
     TextPage blank{};
@@ -92,11 +94,7 @@ void releasePageRecord(int32_t index) {
     if (!p || !p->inUse || index < reservedRecords) return;
     releaseOwnedMemory(p);
     p->inUse = 0;
-    try {
-        freeList.push_back(index);
-    } catch (const std::bad_alloc&) {
-        raiseError(errorFreeListGrow);
-    }
+    pushFreeIndex(index);
 }
 
 // Every field, the composer's ones with relaxed stores: a record is rewritten while the
@@ -154,18 +152,18 @@ TextPage freshPageRecord() {
 int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
     if (width < 1 || height < 1 || width > 32767 || height > 32767) return 0;
     uint32_t bytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
-    uint8_t* pixels = new (std::nothrow) uint8_t[bytes]();
-    uint32_t* palette = new (std::nothrow) uint32_t[256];
+    auto* pixels = static_cast<uint8_t*>(tryAllocate(bytes));
+    auto* palette = static_cast<uint32_t*>(tryAllocate(256 * sizeof(uint32_t)));
     if (!pixels || !palette) {
-        delete[] pixels;
-        delete[] palette;
+        releaseMemory(pixels);
+        releaseMemory(palette);
         return 0;
     }
     std::memcpy(palette, defaultPalette, sizeof(defaultPalette));
     int32_t index = takePageRecord();
     if (index == 0) {
-        delete[] pixels;
-        delete[] palette;
+        releaseMemory(pixels);
+        releaseMemory(palette);
         return 0;
     }
     TextPage p = freshPageRecord();
@@ -188,22 +186,22 @@ int32_t newPixelPage(int width, int height, uint32_t fontNumber) {
 int32_t duplicatePage(int32_t pageIndex) {
     TextPage* from = pageRecord(pageIndex);
     if (!from || !from->inUse || !from->cells) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return 0;
     }
     uint32_t bytes = uint32_t{from->width} * from->height * from->unitBytes;
-    uint8_t* cells = new (std::nothrow) uint8_t[bytes ? bytes : 1];
+    auto* cells = static_cast<uint8_t*>(tryAllocate(bytes));
     uint32_t* palette = nullptr;
-    if (from->pageFlags & pageOwnsPalette) palette = new (std::nothrow) uint32_t[256];
+    if (from->pageFlags & pageOwnsPalette) palette = static_cast<uint32_t*>(tryAllocate(256 * sizeof(uint32_t)));
     if (!cells || ((from->pageFlags & pageOwnsPalette) && !palette)) {
-        delete[] cells;
-        delete[] palette;
+        releaseMemory(cells);
+        releaseMemory(palette);
         return 0;
     }
     int32_t index = takePageRecord();
     if (index == 0) {
-        delete[] cells;
-        delete[] palette;
+        releaseMemory(cells);
+        releaseMemory(palette);
         return 0;
     }
     moveUnits(cells, from->cells, uint32_t{from->width} * from->height, from->unitBytes);
@@ -224,7 +222,7 @@ void copyPageCells(int32_t fromIndex, int32_t toIndex) {
     if (!from || !to || !from->inUse || !to->inUse || !from->cells || !to->cells ||
         from->width != to->width || from->height != to->height || from->unitBytes != to->unitBytes ||
         (from->unitBytes == 1 && to->valueMask < from->valueMask)) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     if (from == to) return;
@@ -234,7 +232,7 @@ void copyPageCells(int32_t fromIndex, int32_t toIndex) {
 void freePage(int32_t pageIndex) {
     TextPage* p = pageRecord(pageIndex);
     if (!p || !p->inUse || (p->pageFlags & pageOnScreen) || pageIndex < 2) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     releasePageRecord(pageIndex);

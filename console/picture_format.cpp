@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "console/picture_field.h"
+#include "runtime/run_errors.h"
 
 namespace {
 
-constexpr int32_t errorIllegalCall = 5;
-constexpr int32_t errorTypeMismatch = 13;
 
 // Largest magnitude of count + scale in a single's form: 10^-45 (the smallest subnormal,
 // 1.4E-45, gives -44); the largest single, 3.4E+38, gives 39.
@@ -77,7 +76,7 @@ PictureStep applyPicture(const uint8_t* picture, int32_t pictureLength, int32_t 
             if (used) return {0, 0};
             // A whole pass from the start without a field: the picture has none. (A call that
             // began past the start gets one run from the start before that is known.)
-            if (startedAtZero || wrapped) return {0, errorIllegalCall};
+            if (startedAtZero || wrapped) return {0, errorIllegalFunctionCall};
             wrapped = true;
             continue;
         }
@@ -119,7 +118,7 @@ PictureStep applyPicture(const uint8_t* picture, int32_t pictureLength, int32_t 
 PictureStep pictureFormatSingle(const uint8_t* picture, int32_t pictureLength, float value,
                                 int32_t position, PictureBuffer* out) {
     DecimalForm form;
-    if (!decimalFromSingle(value, &form)) return {0, errorIllegalCall};
+    if (!decimalFromSingle(value, &form)) return {0, errorIllegalFunctionCall};
     if (out->capacity - static_cast<int64_t>(out->length) < pictureSingleBound(pictureLength))
         return {0, pictureNoRoom};
     return applyPicture(picture, pictureLength, position, out, &form, nullptr, 0, 'E');

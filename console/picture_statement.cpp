@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t errorIllegalCall = 5;
 
 // Text of one statement: on the stack for the usual short lines, on the heap beyond that.
 struct StatementText {
@@ -35,7 +34,7 @@ bool reserve(StatementText* text, int64_t room) {
 // Formats one value after the text so far; raises the value's error.
 int32_t formatInto(StatementText* text, const RtString* picture, float value, int32_t position) {
     if (!reserve(text, pictureSingleBound(picture->length))) {
-        raiseError(errorIllegalCall);
+        raiseError(errorIllegalFunctionCall);
         return 0;
     }
     PictureStep step = pictureFormatSingle(picture->text, picture->length, value, position, &text->buffer);

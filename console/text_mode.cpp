@@ -2,11 +2,11 @@
 // the handshake that keeps frame composition away while the pages are remade.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <thread>
 
 #include "console/page_internal.h"
 #include "console/text_page.h"
+#include "runtime/checked_memory.h"
 #include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
@@ -70,7 +70,7 @@ void setTextMode(int columns, int rows, int font) {
     for (const TextModeSize& s : textModeSizes)
         if (s.columns == columns && s.rows == rows) size = &s;
     if (!size || (font != 0 && font != size->font && fontGlyphHeight(font) == 0)) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     if (font == 0) font = size->font;
@@ -109,14 +109,13 @@ void setTextMode(int columns, int rows, int font) {
         if (static_cast<uint32_t>(n) < cellsInBlock) {
             p.cells = screenMemory + n * pageBytes;
         } else {
-            p.cells = new (std::nothrow) uint8_t[cellCount * 2];
-            if (!p.cells) raiseError(502);
+            p.cells = static_cast<uint8_t*>(mustAllocate(cellCount * 2, criticalPageTable));
             p.pageFlags |= pageOwnsCells;
             fillUnits(p.cells, 0, cellCount, 2, blank);
         }
         int32_t index = takePageRecord();
         if (index == 0) {
-            if (p.pageFlags & pageOwnsCells) delete[] p.cells;
+            if (p.pageFlags & pageOwnsCells) releaseMemory(p.cells);
             break;
         }
         writePageRecord(pageRecord(index), p);

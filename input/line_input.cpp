@@ -18,9 +18,6 @@ namespace {
 
 int keyWaitMs = 10;
 
-// Critical errors for a page copy that cannot be made.
-enum : int32_t { snapshotCopyFailed = 516, redrawCopyFailed = 517 };
-
 // Everything one call keeps, from entry to Enter.
 struct LineInputCall {
     int32_t count;
@@ -188,7 +185,7 @@ bool checkTypedLine(const uint8_t* line, int32_t length, int32_t count, bool who
 void lineInput(int32_t count, bool newlineAfter) {
     if (errorPending()) return;
     if (count < 1 || count > inputSlotCapacity) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return;
     }
     LineInputCall call{};
@@ -207,7 +204,7 @@ void lineInput(int32_t count, bool newlineAfter) {
             autoDisplay.store(call.entryAutoDisplay, std::memory_order_release);
             return;
         }
-        raiseError(call.snapshotPage <= 0 ? snapshotCopyFailed : redrawCopyFailed);
+        raiseError(call.snapshotPage <= 0 ? criticalLineInputSnapshot : criticalLineInputRedraw);
     }
     TextPage* real = pageRecord(call.realPage);
     call.entryColumn = real->cursorColumn;

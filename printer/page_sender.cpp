@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char documentName[] = "Document";
-constexpr int32_t badPageHandle = 258;
 constexpr double scaleStart = -0.499999;
 
 const PrinterBackend cupsBackend = {openDefaultPrinter, startPrinterJob, startPrinterPage, writePrinterRow,
@@ -75,7 +74,7 @@ void copyPageScaledMaps(int32_t sourceWidth, int32_t sourceHeight, int32_t destW
 void sendPageToPrinter(int32_t handle) {
     TextPage* page = resolvePage(handle);
     if (!page) {
-        raiseError(badPageHandle);
+        raiseError(errorInvalidHandle);
         return;
     }
     const PrinterBackend& b = *backend;

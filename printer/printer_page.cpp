@@ -24,7 +24,6 @@ constexpr uint32_t black = 0;
 constexpr uint32_t white = 15;
 constexpr double idleSeconds = 10.0;
 enum : uint32_t { givenFill = 2, givenColors = 3 };
-constexpr int32_t outOfMemory = 7;
 constexpr auto lockPoll = std::chrono::milliseconds(64);
 
 // Held by a print for its whole duration (sends inside it included) and by the service thread
@@ -63,7 +62,7 @@ void printToPrinter(const RtString* text, bool endLine) {
     int32_t remembered = targetPage;
     if (printerPage == 0 && !makePrinterPage()) {
         // Without its page the text cannot be printed: say so rather than lose it unseen.
-        raiseError(outOfMemory);
+        raiseError(errorOutOfMemory);
         printerActive = 0;
         printerLock.unlock();
         return;

@@ -1,8 +1,9 @@
 // String descriptors: carved from blocks of 65536 zeroed descriptors, never returned; released
 // descriptors wait on a stack and are reused first.
-#include <cstdlib>
 #include <vector>
 
+#include "runtime/checked_memory.h"
+#include "runtime/run_errors.h"
 #include "runtime/string_store.h"
 
 namespace string_store {
@@ -21,8 +22,7 @@ uint32_t releasedCapacity = 0;
 void takeBlock() {
     // The design leaves a failed block allocation unreported; it is memory exhaustion like the
     // reuse stack's, so it ends the process the same way.
-    auto* block = static_cast<RtString*>(std::calloc(descriptorsPerBlock, sizeof(RtString)));
-    if (!block) outOfMemory(508);
+    auto* block = static_cast<RtString*>(mustAllocate(descriptorsPerBlock * sizeof(RtString), criticalDescriptorStack));
     blocks.push_back(block);
     blockUsed = 0;
 }
@@ -31,17 +31,16 @@ void takeBlock() {
 
 void openDescriptorPool() {
     takeBlock();
-    releasedStack = static_cast<RtString**>(std::malloc(firstStackCapacity * sizeof(RtString*)));
-    if (!releasedStack) outOfMemory(508);
+    releasedStack = static_cast<RtString**>(mustAllocate(firstStackCapacity * sizeof(RtString*), criticalDescriptorStack));
     releasedCapacity = firstStackCapacity;
     releasedCount = 0;
 }
 
 void closeDescriptorPool() {
-    for (RtString* block : blocks) std::free(block);
+    for (RtString* block : blocks) releaseMemory(block);
     blocks.clear();
     blockUsed = 0;
-    std::free(releasedStack);
+    releaseMemory(releasedStack);
     releasedStack = nullptr;
     releasedCount = releasedCapacity = 0;
 }
@@ -59,10 +58,9 @@ RtString* takeDescriptor() {
 void releaseDescriptor(RtString* s) {
     if (releasedCount == releasedCapacity) {
         size_t capacity = size_t{releasedCapacity} * 2;
-        if (capacity > UINT32_MAX) outOfMemory(508);
-        auto* grown = static_cast<RtString**>(growBuffer(releasedStack, capacity * sizeof(RtString*)));
-        if (!grown) outOfMemory(508);
-        releasedStack = grown;
+        if (capacity > UINT32_MAX) raiseCriticalError(criticalDescriptorStack);
+        releasedStack = static_cast<RtString**>(
+            mustReallocate(releasedStack, capacity * sizeof(RtString*), criticalDescriptorStack));
         releasedCapacity = static_cast<uint32_t>(capacity);
     }
     releasedStack[releasedCount++] = s;

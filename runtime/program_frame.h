@@ -21,8 +21,13 @@ inline void afterStatement(int32_t line);
 void resetProgramState();
 void setProgramVariablesReset(void (*reset)());
 
-// "Press any key to continue" on the last row, waits for a fresh key, then ends. Never returns.
+// The end of the program: no more close handling, the end-of-program prompt (when one is
+// installed; it returns once the user has answered it), then endRequested and the thread parks.
+// Never returns.
 [[noreturn]] void endProgram();
+// Installs the prompt endProgram shows ("Press any key to continue", from the composition root);
+// nullptr: the program ends without one.
+void setEndOfProgramPrompt(void (*prompt)());
 
 // The steps of a service pass that other subsystems provide; a null entry is skipped.
 struct ServicePassHooks {

@@ -1,8 +1,8 @@
 #include "runtime/return_stack.h"
 
-#include <cstdlib>
 #include <limits>
 
+#include "runtime/checked_memory.h"
 #include "runtime/run_errors.h"
 
 namespace {
@@ -16,10 +16,8 @@ void pushReturnPoint(uint32_t point) {
     if (top == capacity) {
         uint32_t wanted = capacity == 0 ? initialCapacity : capacity * 2;
         if (wanted <= capacity || wanted > std::numeric_limits<uint32_t>::max() / sizeof(uint32_t))
-            raiseError(256);
-        auto* grown = static_cast<uint32_t*>(std::realloc(entries, wanted * sizeof(uint32_t)));
-        if (!grown) raiseError(256);
-        entries = grown;
+            raiseCriticalError(criticalOutOfStackSpace);
+        entries = static_cast<uint32_t*>(mustReallocate(entries, wanted * sizeof(uint32_t), criticalOutOfStackSpace));
         capacity = wanted;
     }
     entries[top++] = point;
@@ -27,7 +25,7 @@ void pushReturnPoint(uint32_t point) {
 
 bool popReturnPoint(uint32_t* point) {
     if (top == 0) {
-        raiseError(3);
+        raiseError(errorReturnWithoutGosub);
         return false;
     }
     *point = entries[--top];

@@ -6,27 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/checked_memory.h"
 #include "runtime/run_errors.h"
 #include "runtime/string_store.h"
 
 using namespace string_store;
-
-namespace string_store {
-
-namespace {
-StoreRealloc reallocSeam = nullptr;
-}  // namespace
-
-void outOfMemory(int32_t criticalNumber) {
-    raiseError(criticalNumber);
-    std::abort();  // a critical error never returns; this only keeps the promise visible
-}
-
-void* growBuffer(void* old, size_t bytes) {
-    return reallocSeam ? reallocSeam(old, bytes) : std::realloc(old, bytes);
-}
-
-}  // namespace string_store
 
 namespace {
 
@@ -57,12 +41,11 @@ RtString* copiedTemporary(const void* bytes, int32_t length) {
         std::memmove(s->text, bytes, n);
         return s;
     }
-    void* saved = std::malloc(n);
-    if (!saved) outOfMemory(512);
+    void* saved = mustReallocate(nullptr, n, criticalStringHeap);
     std::memcpy(saved, bytes, n);
     RtString* s = newString(static_cast<uint32_t>(n), true);
     std::memcpy(s->text, saved, n);
-    std::free(saved);
+    releaseMemory(saved);
     return s;
 }
 
@@ -159,7 +142,7 @@ void resetStringStore() {
         storeOpen = false;
         permanentEmpty = nullptr;
     }
-    setStringStoreRealloc(nullptr);
+    setMemorySeam(nullptr);
     initStringStore();
 }
 
@@ -170,7 +153,7 @@ RtString* emptyString() {
 
 RtString* newString(uint32_t length, bool temporary) {
     ensureOpen();
-    if (length > static_cast<uint32_t>(maxLength)) outOfMemory(512);
+    if (length > static_cast<uint32_t>(maxLength)) raiseCriticalError(criticalStringHeap);
     size_t request = size_t{length} + spareBytes;
     if (stringHeap.used + request > stringHeap.size) compactHeap(static_cast<uint32_t>(request));
     RtString* s = takeDescriptor();
@@ -224,7 +207,7 @@ RtString* concatStrings(RtString* a, RtString* b) {
     if (b->length == 0) return a;
     if (a->length == 0) return b;
     size_t total = size_t(a->length) + size_t(b->length);
-    if (total > size_t{maxLength}) outOfMemory(512);
+    if (total > size_t{maxLength}) raiseCriticalError(criticalStringHeap);
     RtString* joined = newString(static_cast<uint32_t>(total), true);
     // Read the texts only now: making the result may have compacted or moved the heap.
     std::memcpy(joined->text, a->text, static_cast<size_t>(a->length));
@@ -291,4 +274,3 @@ const RtString* tempListSlot(uint32_t index) {
     return tempList.slots[index];
 }
 
-void setStringStoreRealloc(StoreRealloc grow) { reallocSeam = grow; }

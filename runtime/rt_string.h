@@ -69,7 +69,5 @@ const RtString* tempListSlot(uint32_t index);  // nullptr when vacated, the sent
 
 // Tests: throws every string away and builds the store afresh; all descriptors become invalid.
 void resetStringStore();
-// Tests: replaces the reallocation that grows the heap, the slot lists and the reuse stack
-// (nullptr puts std::realloc back). A null result is an allocation failure.
-using StoreRealloc = void* (*)(void* old, size_t bytes);
-void setStringStoreRealloc(StoreRealloc grow);
+// Tests replace the memory under the store with setMemorySeam (runtime/checked_memory.h);
+// resetStringStore puts std::realloc back.

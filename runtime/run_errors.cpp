@@ -51,13 +51,14 @@ constexpr ErrorText errorMessages[] = {
 
 bool criticalInDialog(uint32_t n) { return n >= 300 && n <= 315; }
 
-// Text and title of a critical error, or nullptr when n is not critical.
-bool criticalText(int32_t n, const char** text, std::string* title) {
-    *title = "Critical Error";
+// Text and title of a critical error; false when n is not critical. Fixed storage only: a
+// critical error is often the report of memory that could not be had.
+bool criticalText(int32_t n, const char** text, char (&title)[32]) {
+    std::snprintf(title, sizeof title, "Critical Error");
     switch (n) {
-    case 11: *text = "Division by zero"; return true;
-    case 256: *text = "Out of stack space"; return true;
-    case 257: *text = "Out of memory"; *title = "Critical Error #1"; return true;
+    case criticalDivisionByZero: *text = "Division by zero"; return true;
+    case criticalOutOfStackSpace: *text = "Out of stack space"; return true;
+    case 257: *text = "Out of memory"; std::snprintf(title, sizeof title, "Critical Error #1"); return true;
     case 259: *text = "Cannot find dynamic library file"; return true;
     case 260:
     case 261: *text = "Sub/Function does not exist in dynamic library"; return true;
@@ -67,7 +68,7 @@ bool criticalText(int32_t n, const char** text, std::string* title) {
     }
     if (n >= 502 && n <= 518) {
         *text = "Out of memory";
-        *title = "Critical Error #" + std::to_string(n - 500);
+        std::snprintf(title, sizeof title, "Critical Error #%d", static_cast<int>(n - 500));
         return true;
     }
     return false;
@@ -81,44 +82,45 @@ const char* errorMessage(uint32_t n) {
     return "Unprintable error";
 }
 
+void raiseCriticalError(int32_t n) {
+    const char* text = nullptr;
+    char title[32];
+    if (!criticalText(n, &text, title)) text = errorMessage(static_cast<uint32_t>(n));
+    showMessageBox(messageBoxOwner.load(), text, title, boxSystemModal);
+    exitProcess(0);
+}
+
 void raiseError(int32_t n) {
     const char* text = nullptr;
-    std::string title;
-    if (criticalText(n, &text, &title)) {
-        showMessageBox(messageBoxOwner.load(), text, title.c_str(), boxSystemModal);
-        exitProcess(0);
-    }
+    char title[32];
+    if (criticalText(n, &text, title)) raiseCriticalError(n);
     if (pendingError.load(std::memory_order_relaxed) != 0) return;  // the first error wins
-    if (n <= 0) n = 5;
+    if (n <= 0) n = errorIllegalFunctionCall;
     pendingError.store(static_cast<uint32_t>(n), std::memory_order_relaxed);
     pendingEvent.store(1, std::memory_order_release);
 }
 
-std::string errorDialogBody() {
+void formatErrorDialog(ErrorDialogText* out) {
     uint32_t n = pendingError.load(std::memory_order_relaxed);
     bool inInclude = errorIncludeLine != 0;
-    char body[1024];
-    std::snprintf(body, sizeof body, "Line: %u (in %s)\n%s%s",
+    std::snprintf(out->body, sizeof out->body, "Line: %u (in %s)\n%s%s",
                   static_cast<unsigned>(inInclude ? errorIncludeLine : errorLine),
                   inInclude && errorIncludeFile ? errorIncludeFile : "main module", errorMessage(n),
                   criticalInDialog(n) ? "" : "\nContinue?");
-    return body;
-}
-
-std::string errorDialogTitle() {
-    uint32_t n = pendingError.load(std::memory_order_relaxed);
-    return (criticalInDialog(n) ? "Critical Error #" : "Unhandled Error #") + std::to_string(n);
+    std::snprintf(out->title, sizeof out->title, "%s%u", criticalInDialog(n) ? "Critical Error #" : "Unhandled Error #",
+                  static_cast<unsigned>(n));
 }
 
 void showErrorDialog() {
     uint32_t n = pendingError.load(std::memory_order_relaxed);
-    std::string body = errorDialogBody();
-    std::string title = errorDialogTitle();
+    // Static: the program thread is the only one that shows the dialog, and its stack stays small.
+    static ErrorDialogText text;
+    formatErrorDialog(&text);
     if (criticalInDialog(n)) {
-        showMessageBox(messageBoxOwner.load(), body.c_str(), title.c_str(), boxOk);
+        showMessageBox(messageBoxOwner.load(), text.body, text.title, boxOk);
         exitProcess(0);
     }
-    int answer = showMessageBox(messageBoxOwner.load(), body.c_str(), title.c_str(), boxYesNo | boxSystemModal);
+    int answer = showMessageBox(messageBoxOwner.load(), text.body, text.title, boxYesNo | boxSystemModal);
     if (answer == answerYes) {
         pendingError.store(0, std::memory_order_relaxed);
         return;

@@ -57,7 +57,7 @@ void initRuntimeClock() {
 
 double secondsOfDay(double accuracy) {
     if (!(accuracy > 0)) {
-        raiseError(5);
+        raiseError(errorIllegalFunctionCall);
         return 0;
     }
     int64_t ms = (processClockMs() - clockBaseMs + midnightOffsetMs) % msPerDay;

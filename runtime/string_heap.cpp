@@ -1,8 +1,9 @@
 // The string heap: one bump-allocated buffer holding the bytes of every heap string, and
 // heapList, its slots in address order. Compaction keeps the order; growth rebases every string.
-#include <cstdlib>
 #include <cstring>
 
+#include "runtime/checked_memory.h"
+#include "runtime/run_errors.h"
 #include "runtime/string_store.h"
 
 namespace string_store {
@@ -27,18 +28,16 @@ void growHeapList() {
     heapList.count = kept;
     if (2 * size_t{heapList.count} < heapList.capacity) return;
     size_t capacity = size_t{heapList.capacity} * 2;
-    if (capacity >= UINT32_MAX) outOfMemory(510);
-    auto* grown = static_cast<RtString**>(growBuffer(heapList.slots, (capacity + 1) * sizeof(RtString*)));
-    if (!grown) outOfMemory(510);
-    heapList.slots = grown;
+    if (capacity >= UINT32_MAX) raiseCriticalError(criticalHeapSlots);
+    heapList.slots = static_cast<RtString**>(
+        mustReallocate(heapList.slots, (capacity + 1) * sizeof(RtString*), criticalHeapSlots));
     heapList.capacity = static_cast<uint32_t>(capacity);
 }
 
 void growHeap(size_t request) {
     size_t size = stringHeap.size * 2 + request;
     uintptr_t oldStart = reinterpret_cast<uintptr_t>(stringHeap.start);
-    auto* grown = static_cast<uint8_t*>(growBuffer(stringHeap.start, size));
-    if (!grown) outOfMemory(512);
+    auto* grown = static_cast<uint8_t*>(mustReallocate(stringHeap.start, size, criticalStringHeap));
     stringHeap.start = grown;
     stringHeap.size = size;
     // The buffer may have moved: every live string follows it.
@@ -52,19 +51,18 @@ void growHeap(size_t request) {
 }  // namespace
 
 void openStringHeap() {
-    stringHeap.start = static_cast<uint8_t*>(std::malloc(firstHeapSize));
-    if (!stringHeap.start) outOfMemory(512);
+    stringHeap.start = static_cast<uint8_t*>(mustReallocate(nullptr, firstHeapSize, criticalStringHeap));
     stringHeap.size = firstHeapSize;
     stringHeap.used = 0;
-    heapList.slots = static_cast<RtString**>(std::calloc(size_t{firstSlotCapacity} + 1, sizeof(RtString*)));
-    if (!heapList.slots) outOfMemory(510);
+    heapList.slots = static_cast<RtString**>(
+        mustAllocate((size_t{firstSlotCapacity} + 1) * sizeof(RtString*), criticalHeapSlots));
     heapList.capacity = firstSlotCapacity;
     heapList.count = 0;
 }
 
 void closeStringHeap() {
-    std::free(stringHeap.start);
-    std::free(heapList.slots);
+    releaseMemory(stringHeap.start);
+    releaseMemory(heapList.slots);
     stringHeap = StringHeap{};
     heapList = SlotList{};
 }

@@ -33,9 +33,8 @@ extern StringHeap stringHeap;
 extern SlotList heapList;
 extern SlotList tempList;
 
-// Critical errors (never return) and the growth of the store's buffers.
-[[noreturn]] void outOfMemory(int32_t criticalNumber);
-void* growBuffer(void* old, size_t bytes);  // the replaceable realloc; nullptr on failure
+// Memory comes from runtime/checked_memory.h: a failure is the critical error named beside
+// each operation below, through raiseCriticalError.
 
 // descriptor_pool.cpp
 void openDescriptorPool();

@@ -1,7 +1,7 @@
 // tempList: the temporaries of the running statements. Slot 0 is a sentinel that is never
 // vacated, so the count (the temp level) never drops below 1.
-#include <cstdlib>
-
+#include "runtime/checked_memory.h"
+#include "runtime/run_errors.h"
 #include "runtime/string_store.h"
 
 namespace string_store {
@@ -10,14 +10,14 @@ SlotList tempList{};
 
 void openTempList() {
     // Zero-filled: slot 0 holds the sentinel 0.
-    tempList.slots = static_cast<RtString**>(std::calloc(size_t{firstSlotCapacity} + 1, sizeof(RtString*)));
-    if (!tempList.slots) outOfMemory(511);
+    tempList.slots = static_cast<RtString**>(
+        mustAllocate((size_t{firstSlotCapacity} + 1) * sizeof(RtString*), criticalTempSlots));
     tempList.capacity = firstSlotCapacity;
     tempList.count = 1;
 }
 
 void closeTempList() {
-    std::free(tempList.slots);
+    releaseMemory(tempList.slots);
     tempList = SlotList{};
 }
 
@@ -25,10 +25,9 @@ uint32_t appendTempSlot(RtString* s) {
     // Slots are not packed: a live temporary's tempSlot must stay what it is.
     if (tempList.count > tempList.capacity) {
         size_t capacity = size_t{tempList.capacity} * 2;
-        if (capacity >= UINT32_MAX) outOfMemory(511);
-        auto* grown = static_cast<RtString**>(growBuffer(tempList.slots, (capacity + 1) * sizeof(RtString*)));
-        if (!grown) outOfMemory(511);
-        tempList.slots = grown;
+        if (capacity >= UINT32_MAX) raiseCriticalError(criticalTempSlots);
+        tempList.slots = static_cast<RtString**>(
+            mustReallocate(tempList.slots, (capacity + 1) * sizeof(RtString*), criticalTempSlots));
         tempList.capacity = static_cast<uint32_t>(capacity);
     }
     tempList.slots[tempList.count] = s;

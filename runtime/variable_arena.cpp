@@ -1,7 +1,6 @@
 #include "runtime/variable_arena.h"
 
-#include <cstdlib>
-
+#include "runtime/checked_memory.h"
 #include "runtime/run_errors.h"
 
 namespace {
@@ -22,16 +21,14 @@ void keep(char* b) {
 void* arenaAllocate(size_t bytes) {
     size_t request = (bytes + 7) & ~size_t{7};
     if (!block) {
-        block = static_cast<char*>(std::calloc(firstBlockBytes, 1));
-        if (!block) raiseError(504);
+        block = static_cast<char*>(mustAllocate(firstBlockBytes, criticalVariableArena));
         blockSize = firstBlockBytes;
         keep(block);
     }
     if (used + request >= blockSize) {
         size_t size = blockSize * 2 + request;
-        if (size < request) raiseError(504);
-        char* fresh = static_cast<char*>(std::calloc(size, 1));
-        if (!fresh) raiseError(504);
+        if (size < request) raiseCriticalError(criticalVariableArena);
+        char* fresh = static_cast<char*>(mustAllocate(size, criticalVariableArena));
         block = fresh;  // the old block is kept: its variables stay where they are
         keep(block);
         blockSize = size;

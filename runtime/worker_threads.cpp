@@ -18,7 +18,13 @@ thread_local ThreadRole threadRole = ThreadRole::other;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-void onArithmeticTrap(int) { raiseError(11); }
+// SIGFPE becomes critical error 11. This is not async-signal-safe work: the box is formatted
+// with stdio and, with a display, drawn as an X11 window, and the exit flushes stdio. It is
+// accepted because the trap is synchronous (raised by the faulting instruction on the thread
+// that runs it, never sent from outside), the process ends right after the box, and with
+// floating-point exceptions masked the calculator's arithmetic never raises it. It could only
+// hang if the faulting instruction were itself inside stdio or Xlib on that thread.
+void onArithmeticTrap(int) { raiseCriticalError(criticalDivisionByZero); }
 
 void programThreadMain(void (*program)()) {
     threadRole = ThreadRole::program;

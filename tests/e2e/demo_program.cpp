@@ -8,7 +8,7 @@
 #include "console/text_output.h"
 #include "console/text_page.h"
 #include "demo_page.h"
-#include "display/program_start.h"
+#include "program/program_start.h"
 #include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"

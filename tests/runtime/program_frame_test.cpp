@@ -178,6 +178,22 @@ TEST(ExitSequence, EndRequestEndsTheProcessWithCodeZeroAfterTheWorkersStopped) {
                 ::testing::ExitedWithCode(0), "final flush after stop=3 passes=[1-9][0-9]*/[1-9][0-9]*/[1-9][0-9]*");
 }
 
+// The runtime ends the program through the prompt it was given, then asks for the end; the
+// prompt's own text and keys belong to the composition root.
+TEST(ExitSequence, EndProgramRunsItsPromptThenRequestsTheEndAndParks) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setEndOfProgramPrompt([] {
+                std::fprintf(stderr, "prompt with close handling %d, end requested %d\n",
+                             programHandlesClose.load(), int(endRequested.load()));
+            });
+            programHandlesClose = 1;
+            runFrame([] { endProgram(); });
+        },
+        ::testing::ExitedWithCode(0), "prompt with close handling 0, end requested 0\nfinal flush after stop=3");
+}
+
 TEST(ExitSequence, CloseRequestStopsTheProgramAtItsNextStatementCheck) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runFrame([] {

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +15,21 @@
 #include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
+
+namespace {
+
+// While set, every operator new of this test program fails, as when memory has run out.
+bool failNewAllocations = false;
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+    if (failNewAllocations) throw std::bad_alloc();
+    if (void* block = std::malloc(bytes ? bytes : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -71,8 +89,10 @@ TEST_F(RunErrors, DialogTextsAndTitles) {
         pendingError = c.number;
         errorLine = c.line;
         errorIncludeLine = 0;
-        EXPECT_EQ(errorDialogBody(), c.body);
-        EXPECT_EQ(errorDialogTitle(), c.title);
+        ErrorDialogText text;
+        formatErrorDialog(&text);
+        EXPECT_STREQ(text.body, c.body);
+        EXPECT_STREQ(text.title, c.title);
     }
 }
 
@@ -86,6 +106,24 @@ TEST_F(RunErrors, StatementCheckShowsYesNoDialogAndContinuesOnYes) {
     EXPECT_EQ(pendingError.load(), 0u);
     EXPECT_EQ(pendingEvent.load(), 0);
     EXPECT_EQ(endRequested.load(), 0);
+}
+
+// The dialog needs no memory it could fail to get: with every operator new failing (as when
+// memory has run out) it still shows its exact texts and takes the answer.
+TEST_F(RunErrors, DialogIsShownWhenNoMemoryCanBeHad) {
+    static char body[1024], title[64];
+    setMessageBoxHandler([](unsigned long, const char* text, const char* boxTitle, uint32_t) {
+        std::snprintf(body, sizeof body, "%s", text);
+        std::snprintf(title, sizeof title, "%s", boxTitle);
+        return int(answerYes);
+    });
+    raiseError(errorSubscriptOutOfRange);
+    failNewAllocations = true;
+    checkAfterStatement(120);
+    failNewAllocations = false;
+    EXPECT_STREQ(body, "Line: 120 (in main module)\nSubscript out of range\nContinue?");
+    EXPECT_STREQ(title, "Unhandled Error #9");
+    EXPECT_EQ(pendingError.load(), 0u);
 }
 
 TEST_F(RunErrors, StatementCheckWithoutPendingErrorShowsNothing) {
@@ -125,6 +163,7 @@ TEST(CriticalErrors, EndTheProcessWithCodeZeroAndTheirBox) {
         {256, "Critical Error: Out of stack space"},
         {257, "Critical Error #1: Out of memory"},
         {512, "Critical Error #12: Out of memory"},
+        {518, "Critical Error #18: Out of memory"},
         {260, "Critical Error: Sub/Function does not exist in dynamic library"},
     };
     for (const Case& c : cases)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "moving_realloc.h"
+#include "runtime/checked_memory.h"
 #include "runtime/rt_string.h"
 
 namespace {
@@ -185,7 +186,7 @@ TEST(StringModel, RandomStatementsKeepContentsAndHeapOrder) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         resetStringStore();
-        setStringStoreRealloc(movingRealloc);
+        setMemorySeam(movingRealloc);
         Program program(seed);
         for (int n = 0; n < 4000 && !::testing::Test::HasFatalFailure(); ++n) program.runStatement();
         ASSERT_FALSE(::testing::Test::HasFatalFailure());

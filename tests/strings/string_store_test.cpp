@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "moving_realloc.h"
+#include "runtime/checked_memory.h"
 #include "runtime/rt_string.h"
 
 namespace {
@@ -24,8 +25,9 @@ RtString* variable(const char* text) {
     return assignString(v, literal(text));
 }
 
-
-void* failingRealloc(void*, size_t) { return nullptr; }
+// Lets every growth of an existing buffer fail; new blocks (a fresh block of descriptors) are
+// still had, so that each case below fails in the one buffer it brought to growing.
+void* failingRealloc(void* old, size_t bytes) { return old ? nullptr : std::realloc(nullptr, bytes); }
 
 class StringStore : public ::testing::Test {
 protected:
@@ -214,7 +216,7 @@ TEST_F(StringStore, CompactionClosesOnlyGapsOverThirtyTwoBytes) {
 }
 
 TEST_F(StringStore, HeapGrowthRebasesEveryString) {
-    setStringStoreRealloc(movingRealloc);
+    setMemorySeam(movingRealloc);
     RtString* a = variable("first");
     RtString* b = newString(300000, false);
     std::memset(b->text, 'B', 300000);
@@ -235,7 +237,7 @@ TEST_F(StringStore, HeapGrowthRebasesEveryString) {
 }
 
 TEST_F(StringStore, ConcatenationReadsItsArgumentsAfterTheHeapMoved) {
-    setStringStoreRealloc(movingRealloc);
+    setMemorySeam(movingRealloc);
     RtString* a = newString(600000, false);
     std::memset(a->text, 'a', 600000);
     RtString* b = repeatChar(300000, 'b');
@@ -310,7 +312,7 @@ TEST_F(StringStore, HeapBytesGivenAsALiteralAreCopied) {
     // A small copy fits as it is; a large one makes the heap grow (and move) while it is made.
     for (int32_t viewLength : {3, 400000}) {
         resetStringStore();
-        setStringStoreRealloc(movingRealloc);
+        setMemorySeam(movingRealloc);
         RtString* v = newString(900000, false);
         for (int32_t i = 0; i < v->length; ++i) v->text[i] = static_cast<uint8_t>(i * 7);
         std::string expected = contents(v).substr(1, static_cast<size_t>(viewLength));
@@ -505,13 +507,13 @@ TEST(StringStoreDeath, AllocationFailuresAreCriticalErrors) {
     } cases[] = {
         {"Critical Error #12: Out of memory",
          [] {
-             setStringStoreRealloc(failingRealloc);
+             setMemorySeam(failingRealloc);
              newString(2000000, false);
          }},
         {"Critical Error #11: Out of memory",
          [] {
              for (int i = 0; i < 65535; ++i) literal("t");
-             setStringStoreRealloc(failingRealloc);
+             setMemorySeam(failingRealloc);
              literal("one too many");
          }},
         {"Critical Error #10: Out of memory",
@@ -519,13 +521,13 @@ TEST(StringStoreDeath, AllocationFailuresAreCriticalErrors) {
              for (int i = 0; i < 65535; ++i) newString(0, false);
              StringStoreStats st = stringStoreStats();
              if (st.heapUsed + 32 > st.heapSize) std::abort();  // the heap must not be the one to grow
-             setStringStoreRealloc(failingRealloc);
+             setMemorySeam(failingRealloc);
              newString(0, false);
          }},
         {"Critical Error #8: Out of memory",
          [] {
              for (int i = 0; i < 65537; ++i) literal("t");
-             setStringStoreRealloc(failingRealloc);
+             setMemorySeam(failingRealloc);
              releaseTemporaries(1, 0);
          }},
         {"Critical Error #12: Out of memory",

@@ -1,6 +1,6 @@
 // Start-up of the process on its first thread (the display thread): the runtime tables, the
-// current directory, the command line, the clock, the keyboard, the text screen, the worker
-// threads, and last the window with its event loop.
+// current directory, the command line, the clock, the keyboard, the text screen, the printer,
+// the worker threads with their service-pass hooks, and last the front end's event loop.
 #pragma once
 #include <string>
 

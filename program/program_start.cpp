@@ -1,15 +1,13 @@
-#include "display/program_start.h"
+#include "program/program_start.h"
 
 #include <unistd.h>
 
-#include "console/glyph_tables.h"
 #include "console/text_page.h"
-#include "display/frame_composer.h"
-#include "display/window_loop.h"
 #include "input/key_events.h"
 #include "platform/process.h"
-#include "platform/x11_message_box.h"
 #include "printer/printer_page.h"
+#include "program/end_prompt.h"
+#include "program/front_end.h"
 #include "runtime/end_signals.h"
 #include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
@@ -31,9 +29,8 @@ std::string joinCommandLine(int argc, char** argv) {
 const std::string& programCommandLine() { return commandLine; }
 
 void startProgram(int argc, char** argv, void (*program)()) {
-    // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr
-    // line alone stands for them.
-    installX11MessageBoxes(glyphs16);
+    const FrontEnd& frontEnd = chooseFrontEnd(argc, argv);
+    frontEnd.prepare();
 
     initPageTable();
     initStringStore();
@@ -50,8 +47,11 @@ void startProgram(int argc, char** argv, void (*program)()) {
     setTextMode(80, 25, 16);
 
     initPrinter();
-    setServicePassHooks({idlePrinterFlush, composeFrame, syncLockKeys, finalPrinterFlush});
+    setServicePassHooks({idlePrinterFlush, frontEnd.composeFrame, frontEnd.syncLockKeys, finalPrinterFlush});
+    setEndOfProgramPrompt(promptForAnyKey);
     installEndSignals();
     startWorkerThreads(program);
-    openWindow(argc, argv);
+    frontEnd.run(argc, argv);
+    // A front end's loop never gives the thread back; should one do so, the close is a user's.
+    for (;;) pause();
 }

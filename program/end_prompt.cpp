@@ -1,0 +1,43 @@
+#include "program/end_prompt.h"
+
+#include <chrono>
+#include <thread>
+
+#include "console/text_output.h"
+#include "console/text_page.h"
+#include "input/key_queue.h"
+#include "runtime/program_frame.h"
+#include "runtime/rt_string.h"
+#include "runtime/thread_flags.h"
+
+namespace {
+constexpr char pressAnyKey[] = "Press any key to continue";
+}
+
+void promptForAnyKey() {
+    targetPage = shownPage;
+    TextPage* page = target();
+    int32_t lastRow = page->isCellPage ? page->height : page->height / fontGlyphHeight(page->fontNumber);
+    setPrintWindow(lastRow, lastRow, true);
+    printText(emptyString(), true);  // the one-row window scrolls: the last row is blanked
+    uint32_t level = temporaryLevel();
+    printText(stringFromLiteral(pressAnyKey, sizeof pressAnyKey - 1), false);
+    releaseTemporaries(level, 0);
+    // Keys typed before the message do not end the program: only a fresh key does.
+    for (;;) {
+        RtString* key = pollKey();
+        bool none = key->length == 0;
+        releaseTemporaries(level, 0);
+        if (none) break;
+        std::this_thread::yield();
+    }
+    autoDisplay.store(1, std::memory_order_release);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (exitAcknowledged.load(std::memory_order_acquire)) stopProgramThread();
+        RtString* key = pollKey();
+        bool none = key->length == 0;
+        releaseTemporaries(level, 0);
+        if (!none) break;
+    }
+}

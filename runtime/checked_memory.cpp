@@ -1,0 +1,41 @@
+#include "runtime/checked_memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/run_errors.h"
+
+namespace {
+std::atomic<ReallocFunction> seam{nullptr};
+
+void* reallocate(void* old, size_t bytes) {
+    if (bytes == 0) bytes = 1;  // a zero-byte request still gets a block of its own
+    ReallocFunction grow = seam.load(std::memory_order_acquire);
+    return grow ? grow(old, bytes) : std::realloc(old, bytes);
+}
+}  // namespace
+
+void* tryAllocate(size_t bytes) {
+    void* block = reallocate(nullptr, bytes);
+    if (block) std::memset(block, 0, bytes);
+    return block;
+}
+
+void* tryReallocate(void* old, size_t bytes) { return reallocate(old, bytes); }
+
+void* mustAllocate(size_t bytes, int32_t criticalError) {
+    void* block = tryAllocate(bytes);
+    if (!block) raiseCriticalError(criticalError);
+    return block;
+}
+
+void* mustReallocate(void* old, size_t bytes, int32_t criticalError) {
+    void* block = reallocate(old, bytes);
+    if (!block) raiseCriticalError(criticalError);
+    return block;
+}
+
+void releaseMemory(void* block) { std::free(block); }
+
+void setMemorySeam(ReallocFunction grow) { seam.store(grow, std::memory_order_release); }

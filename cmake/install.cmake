@@ -1,6 +1,7 @@
-# Installation: the two programs, the desktop entry, the icon and the manual pages, in the
-# folders GNUInstallDirs names, so that `cmake --install <build> --prefix /usr/local` puts
-# HELIOX4 in the desktop's application menu with its icon and makes `man heliox4` work.
+# Installation: the two programs, the desktop entry, the icon, the manual pages and the
+# software-centre metadata (AppStream), in the folders GNUInstallDirs names, so that
+# `cmake --install <build> --prefix /usr/local` puts HELIOX4 in the desktop's application menu
+# with its icon and makes `man heliox4` work.
 include(GNUInstallDirs)
 
 set(heliox_data ${PROJECT_SOURCE_DIR}/data)
@@ -23,3 +24,5 @@ install(FILES ${heliox_data}/icons/heliox4.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 install(FILES ${heliox_data}/man/heliox4.1 ${heliox_data}/man/heliox4-table.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${heliox_data}/metainfo/org.example.heliox4.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

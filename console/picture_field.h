@@ -30,8 +30,9 @@ bool scanPictureField(const uint8_t* picture, int32_t length, int32_t position, 
 // width, which is also the number of picture characters it takes ('!' 1, '\  \' 2 or more).
 int32_t stringFieldWidth(const uint8_t* picture, int32_t length, int32_t position);
 
-// Most bytes writeNumericField writes for this field and number.
-int64_t numericFieldBound(const PictureField& field, const DecimalForm& form);
+// Most bytes writeNumericField writes for this field and a number whose count + scale is
+// intDigits.
+int64_t numericFieldBound(const PictureField& field, int64_t intDigits);
 
 // Writes the number into the field at dst (room: numericFieldBound bytes), rounding half up on
 // form's digits first (form is changed by the rounding). Returns the number of bytes written.

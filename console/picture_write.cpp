@@ -179,9 +179,8 @@ void roundUpAt(DecimalForm* form, int64_t last) {
 
 }  // namespace
 
-int64_t numericFieldBound(const PictureField& field, const DecimalForm& form) {
-    int64_t n = static_cast<int64_t>(form.count) + form.scale;
-    n = (n < 0 ? -n : n) + 2;
+int64_t numericFieldBound(const PictureField& field, int64_t intDigits) {
+    int64_t n = (intDigits < 0 ? -intDigits : intDigits) + 2;
     return 32 + static_cast<int64_t>(field.intPositions) + field.fracPositions + n + n / 3;
 }
 

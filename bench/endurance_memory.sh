@@ -2,15 +2,17 @@
 # Memory over a long run of calculator cycles (the endurance test's driver, without a window):
 # resident memory and the string store's heap and slot list at cycle 10 and every STEP cycles, as
 # a table (+RSS: above cycle 10, after the first cycles have set up the pages and the printer). The
-# store reclaims freed strings only by compaction (the heap's when a string does not fit, the slot
-# list's when its 65,536 slots are used), so memory climbs until the slot list first fills, near
-# cycle 8,500, at about +1.5 MB, and stays flat after that. Not run by the tests: a run of 10,000
-# cycles takes 10-20 minutes.
-#   bench/endurance_memory.sh [BUILD_DIR] [CYCLES] [STEP]     (default: build, 10000, 500)
+# store reclaims freed strings only by compaction: the heap's bytes when a new string does not
+# fit (about every 3,000 cycles), its slot list only when all 65,536 slots are used. A cycle
+# leaves 6 to 8 vacated slots (about 6 on this build), so memory climbs until the slot list first
+# fills, between cycles 8,500 and 11,000, at about +1.5 MB (the 1 MB heap and the 512 kB list
+# wholly touched), and stays flat after that: the default run of 14,000 cycles shows both sides.
+# Not run by the tests: it takes about half an hour (the key waits, not the CPU).
+#   bench/endurance_memory.sh [BUILD_DIR] [CYCLES] [STEP]     (default: build, 14000, 500)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cycles=${2:-10000}
+cycles=${2:-14000}
 step=${3:-500}
 . "$root/scripts/lib.sh"
 ensure_packages "${RUN_PACKAGES[@]}"

@@ -28,6 +28,7 @@
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -127,12 +128,7 @@ const char* const questionPrint = "      Desea imprimir los resultados     (S/N)
 const char* const questionAnother = "      Desea realizar otros c\xA0lculos     (S/N) ";
 
 TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
-    resetThreadFlags();
-    pendingError = 0;
-    initPageTable();
-    initStringStore();
-    setTextMode(80, 25, 16);
-    resetKeyboard();
+    startAsFreshProcess();
     initPrinter();
     setPrinterBackend(&recordingBackend);
     // The key wait is what makes a cycle last: 1 ms instead of 10 keeps the run short.
@@ -188,10 +184,11 @@ TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
     // being touched for the first time, and nothing else. Freed strings are only reclaimed by a
     // compaction: the heap's (1 MB) when a new string does not fit, about every 3,000 cycles; the
     // slot list's when all of its 65,536 slots are used. A cycle leaves 6 to 8 vacated slots, so
-    // the list first fills near cycle 8,500, and until then each new slot touches new memory. The
-    // designed plateau is therefore both buffers wholly touched: 1 MB of heap plus 65,536 slots of
-    // 8 bytes (512 kB), about +1.5 MB, reached near cycle 8,500 and flat after it (the compaction
-    // rule stays; bench/endurance_memory.sh shows 10,000 cycles). 64 kB covers allocator pages.
+    // the list first fills between cycles 8,500 and 11,000, and until then each new slot touches
+    // new memory. The designed plateau is therefore both buffers wholly touched: 1 MB of heap plus
+    // 65,536 slots of 8 bytes (512 kB), about +1.5 MB, flat after the list's first compaction (the
+    // rule stays as it is; bench/endurance_memory.sh shows it over 14,000 cycles). 64 kB covers
+    // the allocator's own pages.
     const long plateauKb =
         long((atEnd.strings.heapSize + (size_t{atEnd.strings.heapListCapacity} + 1) * sizeof(RtString*)) / 1024);
     std::printf("designed plateau: %ld kB above cycle 10 at most\n", plateauKb + 64);

@@ -96,14 +96,3 @@ bool handleInformationOption(int argc, char** argv) {
 }
 
 int informationExitStatus() { return lastStatus; }
-
-FrontEndOption frontEndOption(int argc, char** argv) {
-    FrontEndOption choice = FrontEndOption::automatic;
-    for (int i = 1; argv && i < argc; ++i) {
-        if (argv[i] == nullptr) continue;
-        std::string_view a = argv[i];
-        if (a == "--terminal") choice = FrontEndOption::terminal;
-        if (a == "--window") choice = FrontEndOption::window;
-    }
-    return choice;
-}

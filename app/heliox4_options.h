@@ -20,10 +20,3 @@ bool handleInformationOption(int argc, char** argv, std::FILE* out);
 // 0 when the last text printed by handleInformationOption reached its stream whole (flushed),
 // 1 when writing failed (stdout closed, a full disk); a message then went to stderr.
 int informationExitStatus();
-
-// Where the program is shown: the window when an X display can be opened, else the terminal it
-// was started from when standard input and output are one (automatic); the terminal whatever the
-// display ("--terminal"); the window whatever the terminal ("--window"). The last of the two
-// options on the command line wins.
-enum class FrontEndOption { automatic, terminal, window };
-FrontEndOption frontEndOption(int argc, char** argv);

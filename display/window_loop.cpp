@@ -54,14 +54,14 @@ int drawingGuard = 0;
 int64_t lastDrawnSerial = 0;
 const FrameSlot* frameOnDisplay = nullptr;  // the slot the last redraw showed
 
-// Why no window can be had: one line on stderr naming the display and the reason, then exit 1.
+// Why no window can be had: one line on stderr naming the display and the reason, and how to
+// run without one, then exit 1.
+constexpr char terminalHint[] = "; heliox4 --terminal runs it in a terminal";
 [[noreturn]] void noUsableDisplay(const char* name, const char* reason) {
     if (name && *name)
-        std::fprintf(stderr, "heliox4: cannot open the window on the display %s: %s\n", name, reason);
+        std::fprintf(stderr, "heliox4: cannot open the window on the display %s: %s%s\n", name, reason, terminalHint);
     else
-        std::fprintf(stderr, "heliox4: cannot open the window: %s\n", reason);
-    // This is the place to name another way to run the program (a front end that needs no
-    // display) once there is one.
+        std::fprintf(stderr, "heliox4: cannot open the window: %s%s\n", reason, terminalHint);
     exitProcess(1);
 }
 
@@ -73,23 +73,30 @@ const char* displayArgument(int argc, char** argv) {
     return name;
 }
 
+// What is wrong with the display for an OpenGL window, empty when nothing is; the depth of its
+// default screen when it answers.
+std::string openGlDisplayProblem(const char* name, int* depth) {
+    const char* shown = XDisplayName(name);
+    if (!shown || !*shown) return "DISPLAY is not set (no X display to show it on)";
+    Display* display = XOpenDisplay(name);
+    if (!display) return "no X server answers there, or it refused the connection";
+    int errorBase = 0, eventBase = 0;
+    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
+    *depth = DefaultDepth(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    if (glx) return {};
+    char reason[120];
+    std::snprintf(reason, sizeof reason, "the X server offers no OpenGL (GLX) on its %d-bit screen", *depth);
+    return reason;
+}
+
 // freeglut ends the process with a message of its own when there is no display or it has no
 // OpenGL: look first, so that start-up ends with code 1 and our own line. Returns the depth of
 // the default screen.
 int checkOpenGlDisplay(const char* name) {
-    const char* shown = XDisplayName(name);
-    if (!shown || !*shown) noUsableDisplay(nullptr, "DISPLAY is not set (no X display to show it on)");
-    Display* display = XOpenDisplay(name);
-    if (!display) noUsableDisplay(shown, "no X server answers there, or it refused the connection");
-    int errorBase = 0, eventBase = 0;
-    const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
-    const int depth = DefaultDepth(display, DefaultScreen(display));
-    XCloseDisplay(display);
-    if (!glx) {
-        char reason[120];
-        std::snprintf(reason, sizeof reason, "the X server offers no OpenGL (GLX) on its %d-bit screen", depth);
-        noUsableDisplay(shown, reason);
-    }
+    int depth = 0;
+    const std::string problem = openGlDisplayProblem(name, &depth);
+    if (!problem.empty()) noUsableDisplay(XDisplayName(name), problem.c_str());
     return depth;
 }
 
@@ -195,6 +202,16 @@ void setFullScreenState(const FullScreenState& state) {
     fullScreenMode = state.fullScreenMode;
     fullScreenRequest = state.fullScreenRequest;
     smoothScaling = state.smoothScaling;
+}
+
+std::string windowDisplayProblem(int argc, char** argv) {
+    const char* name = displayArgument(argc, argv);
+    int depth = 0;
+    std::string problem = openGlDisplayProblem(name, &depth);
+    if (problem.empty()) return problem;
+    const char* shown = XDisplayName(name);
+    return shown && *shown ? "no usable display " + std::string(shown) + " (" + problem + ")"
+                           : "no usable display (" + problem + ")";
 }
 
 void prepareWindowSystem() {

@@ -3,11 +3,17 @@
 // process. A timer asks for a redraw about every 16 ms; the display callback shows the newest
 // frame of the ring, keeps the window at 640 x 400 and carries out full-screen requests.
 #pragma once
+#include <string>
 
 // Before anything opens an X connection (start-up, before the threads): the locale's character
 // type for the X input method (numbers stay C) and the handler that ends the program with code 1
 // and one line on stderr when the connection to the display is lost. openWindow calls it too.
 void prepareWindowSystem();
+
+// Why no window could be had on the display the command line ("-display NAME") or DISPLAY
+// names: no display named, no X server answering, no OpenGL there. Empty when it looks usable.
+// Opens and closes one connection of its own; exits nothing.
+std::string windowDisplayProblem(int argc, char** argv);
 
 // Opens the window and runs freeglut's event loop. With no usable display (none named, no server,
 // no OpenGL, no such display mode) writes one line on stderr and exits with code 1. When the loop returns (the window was closed) the display thread

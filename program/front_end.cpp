@@ -1,23 +1,65 @@
 #include "program/front_end.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 #include "console/glyph_tables.h"
 #include "display/frame_composer.h"
 #include "display/window_loop.h"
 #include "input/key_events.h"
+#include "platform/process.h"
 #include "platform/x11_message_box.h"
+#include "terminal/terminal_front.h"
 
 namespace {
 
 // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr line
-// alone stands for them.
-void prepareWindow() { installX11MessageBoxes(glyphs16); }
+// alone stands for them. The locale and the display-loss handler are set before any thread.
+void prepareWindow() {
+    prepareWindowSystem();
+    installX11MessageBoxes(glyphs16);
+}
 
 void runWindow(int argc, char** argv) { openWindow(argc, argv); }
 
-constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, runWindow};
+// The terminal is taken after the end signals are installed (its restore is chained to them)
+// and is given back by the exit sequence before the last printer page goes out.
+void runTerminal(int, char**) {
+    if (!openTerminalFrontEnd()) {
+        std::fprintf(stderr, "heliox4: standard input and output are not a terminal it can use "
+                             "(one with cursor addressing in its terminfo entry)\n");
+        exitProcess(1);
+    }
+    runTerminalKeyLoop();
+}
+
+constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow};
+constexpr FrontEnd terminal{nullptr, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal};
 
 }  // namespace
 
 const FrontEnd& windowFrontEnd() { return window; }
+const FrontEnd& terminalFrontEnd() { return terminal; }
 
-const FrontEnd& chooseFrontEnd(int, char**) { return window; }
+FrontEndOption frontEndOption(int argc, char** argv) {
+    FrontEndOption choice = FrontEndOption::automatic;
+    for (int i = 1; argv && i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        if (std::strcmp(argv[i], "--terminal") == 0) choice = FrontEndOption::terminal;
+        if (std::strcmp(argv[i], "--window") == 0) choice = FrontEndOption::window;
+    }
+    return choice;
+}
+
+const FrontEnd& chooseFrontEnd(int argc, char** argv) {
+    switch (frontEndOption(argc, argv)) {
+    case FrontEndOption::terminal: return terminal;
+    case FrontEndOption::window: return window;
+    case FrontEndOption::automatic: break;
+    }
+    const std::string problem = windowDisplayProblem(argc, argv);
+    if (problem.empty() || !terminalFrontEndPossible()) return window;  // the window says why
+    std::fprintf(stderr, "heliox4: %s: running in this terminal\n", problem.c_str());
+    return terminal;
+}

@@ -1,17 +1,27 @@
-// The front ends the program can be presented through: what start-up needs of one to wire it
-// in. Start-up picks one with chooseFrontEnd; today that is always the window.
+// The front ends the program can be presented through: the freeglut window, or the terminal it
+// was started from. Start-up picks one with chooseFrontEnd and wires its steps in.
 #pragma once
 
 struct FrontEnd {
-    void (*prepare)();                       // before the runtime tables: how boxes are shown
-    void (*composeFrame)();                  // service pass, every second pass while autoDisplay
-    void (*syncLockKeys)();                  // service pass, the other passes; null: skipped
-    void (*run)(int argc, char** argv);      // last step of start-up, on the first thread; never returns
+    void (*prepare)();                   // before the runtime tables; null: nothing to prepare
+    void (*composeFrame)();              // service pass, every second pass while autoDisplay
+    void (*syncLockKeys)();              // service pass, the other passes; null: skipped
+    void (*beforeExit)();                // exit sequence, before the final printer flush; null: none
+    void (*run)(int argc, char** argv);  // last step of start-up, on the first thread; never returns
 };
 
 // The freeglut window with OpenGL presentation and X11 message boxes.
 const FrontEnd& windowFrontEnd();
+// The terminal heliox4 was started from, drawn through terminfo, with boxes over the page.
+const FrontEnd& terminalFrontEnd();
 
-// The front end this process runs with. The one place where a terminal front end is to be
-// chosen instead of the window.
+// Where the program is shown: the window when an X display can be had, else the terminal it was
+// started from when standard input and output are one (automatic); the terminal whatever the
+// display ("--terminal"); the window whatever the terminal ("--window"). The last of the two
+// options on the command line wins.
+enum class FrontEndOption { automatic, terminal, window };
+FrontEndOption frontEndOption(int argc, char** argv);
+
+// The front end this process runs with. Automatic choice of the terminal says so in one line
+// on stderr.
 const FrontEnd& chooseFrontEnd(int argc, char** argv);

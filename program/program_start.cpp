@@ -15,7 +15,15 @@
 
 namespace {
 std::string commandLine;
+const FrontEnd* frontEnd = nullptr;
+
+// The last step of the exit sequence: the front end gives back what it took (a terminal's
+// settings), then the printer page still waiting goes out.
+void finalStep() {
+    if (frontEnd->beforeExit) frontEnd->beforeExit();
+    finalPrinterFlush();
 }
+}  // namespace
 
 std::string joinCommandLine(int argc, char** argv) {
     std::string joined;
@@ -29,8 +37,8 @@ std::string joinCommandLine(int argc, char** argv) {
 const std::string& programCommandLine() { return commandLine; }
 
 void startProgram(int argc, char** argv, void (*program)()) {
-    const FrontEnd& frontEnd = chooseFrontEnd(argc, argv);
-    frontEnd.prepare();
+    frontEnd = &chooseFrontEnd(argc, argv);
+    if (frontEnd->prepare) frontEnd->prepare();
 
     initPageTable();
     initStringStore();
@@ -47,11 +55,11 @@ void startProgram(int argc, char** argv, void (*program)()) {
     setTextMode(80, 25, 16);
 
     initPrinter();
-    setServicePassHooks({idlePrinterFlush, frontEnd.composeFrame, frontEnd.syncLockKeys, finalPrinterFlush});
+    setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep});
     setEndOfProgramPrompt(promptForAnyKey);
     installEndSignals();
     startWorkerThreads(program);
-    frontEnd.run(argc, argv);
+    frontEnd->run(argc, argv);
     // A front end's loop never gives the thread back; should one do so, the close is a user's.
     for (;;) pause();
 }

@@ -62,8 +62,6 @@ struct sigaction previousEndAction[3];
 constexpr int endSignalNumbers[3] = {SIGTERM, SIGINT, SIGHUP};
 int wakePipe[2] = {-1, -1};
 
-void (*finalFlushStep)() = nullptr;
-
 bool localeIsUtf8() {
     locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
     if (l == static_cast<locale_t>(0)) return false;
@@ -257,11 +255,6 @@ void leaveForBox(const char* title, const char* text) {
     std::fflush(stderr);
 }
 
-void finalStep() {
-    closeTerminalFrontEnd();
-    if (finalFlushStep) finalFlushStep();
-}
-
 [[noreturn]] void parkKeyLoop() {
     for (;;) pause();
 }
@@ -314,11 +307,6 @@ bool openTerminalFrontEnd() {
     installSignalHandlers();
     setMessageBoxHandler(showTerminalMessageBox);
     return true;
-}
-
-ServicePassHooks terminalServiceHooks(void (*idlePrinterFlush)(), void (*finalPrinterFlush)()) {
-    finalFlushStep = finalPrinterFlush;
-    return {idlePrinterFlush, presentTerminalTurn, nullptr, finalStep};
 }
 
 void presentTerminalTurn() {

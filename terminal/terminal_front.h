@@ -14,11 +14,6 @@ bool terminalFrontEndPossible();
 // handler that draws boxes over the page. False when the terminal cannot be used.
 bool openTerminalFrontEnd();
 
-// The service thread's hooks for the terminal: the printer flushes given, the page presented
-// on the composition turns, no lock-key synchronisation (a terminal has no lock keys to read),
-// and the terminal put back before the final printer flush of the exit sequence.
-ServicePassHooks terminalServiceHooks(void (*idlePrinterFlush)(), void (*finalPrinterFlush)());
-
 // One composition turn: the changed cells of the shown page (with a box over it) are sent.
 void presentTerminalTurn();
 

@@ -138,15 +138,16 @@ TEST(NoDisplay, OneLineNamingTheDisplayAndTheReasonThenCodeOne) {
     struct Case {
         std::string environment, expected;
     };
+    const std::string hint = "; heliox4 --terminal runs it in a terminal\n";
     std::vector<Case> cases = {
-        {"env -u DISPLAY", "heliox4: cannot open the window: DISPLAY is not set (no X display to show it on)\n"},
+        {"env -u DISPLAY", "heliox4: cannot open the window: DISPLAY is not set (no X display to show it on)" + hint},
         {"env DISPLAY=" + dead,
-         "heliox4: cannot open the window on the display " + dead + ": no X server answers there, or it refused the connection\n"},
+         "heliox4: cannot open the window on the display " + dead + ": no X server answers there, or it refused the connection" + hint},
     };
     XServer noGl;
     if (xServerAvailable() && startXServer(&noGl, {"-extension", "GLX"}))
         cases.push_back({"env DISPLAY=" + noGl.display, "heliox4: cannot open the window on the display " + noGl.display +
-                                                            ": the X server offers no OpenGL (GLX) on its 24-bit screen\n"});
+                                                            ": the X server offers no OpenGL (GLX) on its 24-bit screen" + hint});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment);
         int status = -1;

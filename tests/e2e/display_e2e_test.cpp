@@ -289,7 +289,8 @@ TEST(DisplayModeUnavailable, ProgramEndsWithCodeOne) {
     EXPECT_EQ(code, 1);
     // One line naming the display and the reason.
     EXPECT_EQ(readFile(program.stderrPath), "heliox4: cannot open the window on the display " + server.display +
-                                                ": the X server offers no OpenGL (GLX) on its 24-bit screen\n");
+                                                ": the X server offers no OpenGL (GLX) on its 24-bit screen; "
+                                                "heliox4 --terminal runs it in a terminal\n");
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ protected:
     void SetUp() override {
         int status = 0;
         run("tmux -V >/dev/null 2>&1", &status);
-        if (status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (status != 0) FAIL() << "tmux is not installed (scripts/test installs it)";
         char pattern[] = "/tmp/heliox-term-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -118,9 +118,11 @@ protected:
 
     // The program in a new 80 x 25 pane, between two readings of the terminal's settings. The
     // printer points at a socket that does not exist, so that printing is silent.
-    void startPane() {
-        std::string script = "stty -g > " + dir + "/before; env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" +
-                             dir + "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " --terminal 2> " + dir +
+    // options: heliox4's command line; environment: env's arguments before the settings.
+    void startPane(const std::string& options = "--terminal", const std::string& environment = "") {
+        std::string script = "stty -g > " + dir + "/before; env " + environment +
+                             " TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" + dir +
+                             "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " " + options + " 2> " + dir +
                              "/stderr; echo $? > " + dir + "/code; stty -g > " + dir + "/after; exec tail -f /dev/null";
         int status = 0;
         run(tmux("new-session -d -x 80 -y 25 " + quote("sh -c " + quote(script))), &status);
@@ -298,6 +300,17 @@ TEST_F(TerminalEndToEnd, CtrlCIsBreakAndEndsAtOnce) {
     expectSettingsRestored();
     VtScreen vt = capture();
     EXPECT_EQ(paneRow(vt, 25).find("Press any key"), std::string::npos) << "Break asks no key";
+}
+
+// Started with no display and on a terminal, heliox4 runs there by itself and says so.
+TEST_F(TerminalEndToEnd, WithoutADisplayItStartsInTheTerminalItself) {
+    ASSERT_NO_FATAL_FAILURE(startPane("", "-u DISPLAY"));
+    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    EXPECT_EQ(readFile(dir + "/stderr"),
+              "heliox4: no usable display (DISPLAY is not set (no X display to show it on)): running in this terminal\n");
+    keys("C-c");
+    ASSERT_TRUE(waitForEnd());
+    expectSettingsRestored();
 }
 
 }  // namespace

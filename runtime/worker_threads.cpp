@@ -18,6 +18,8 @@ thread_local ThreadRole threadRole = ThreadRole::other;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+constexpr int exitPollMs = 16;  // how often the exit sequence looks for the stopped threads
+
 // SIGFPE becomes critical error 11. This is not async-signal-safe work: the box is formatted
 // with stdio and, with a display, drawn as an X11 window, and the exit flushes stdio. It is
 // accepted because the trap is synchronous (raised by the faulting instruction on the thread
@@ -38,7 +40,7 @@ void programThreadMain(void (*program)()) {
 [[noreturn]] void exitSequence() {
     exitAcknowledged.store(1, std::memory_order_release);
     pendingEvent.store(1, std::memory_order_release);
-    while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(16);
+    while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);
     if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();
     exitProcess(exitCode.load());
 }
@@ -48,8 +50,10 @@ void programThreadMain(void (*program)()) {
 void setServicePassHooks(const ServicePassHooks& newHooks) { hooks = newHooks; }
 
 void timerThreadMain() {
-    // The table of timed events holds nothing the calculator enables: the scan finds nothing.
-    while (!exitAcknowledged.load(std::memory_order_acquire)) sleepMs(1);
+    // The table of timed events holds nothing the calculator enables, so a scan every 1 ms would
+    // find nothing and only cost a thousand wake-ups a second (most of the idle CPU). The thread
+    // looks for the exit as often as the exit sequence looks for the stopped threads.
+    while (!exitAcknowledged.load(std::memory_order_acquire)) sleepMs(exitPollMs);
     threadsStopped.fetch_or(2, std::memory_order_release);
 }
 

@@ -57,7 +57,7 @@ int main() {
     std::printf("whole_image_mb=%.1f\n", double(probe.areaWidth) * probe.areaHeight * 4 / (1024.0 * 1024.0));
     closePrinter(&probe);
 
-    if (printerPageUsed != 1) {
+    if (printerLineState.pageUsed != 1) {
         std::printf("the page went out before the measured send\n");
         return 1;
     }

@@ -1,5 +1,4 @@
-// The runtime's 256-colour default table and the built-in font sizes.
-#include "console/page_internal.h"
+// The runtime's 256-colour default table.
 #include "console/text_page.h"
 
 // The VGA default: the sixteen text colours; a grey ramp (16-31); then nine runs of 24 hues
@@ -40,38 +39,3 @@ const uint32_t defaultPalette[256] = {
     0xFF2C412C, 0xFF2C4130, 0xFF2C4134, 0xFF2C413C, 0xFF2C4141, 0xFF2C3C41, 0xFF2C3441, 0xFF2C3041,  // 240-247
     0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000,  // 248-255
 };
-
-int fontGlyphWidth(uint32_t fontNumber) {
-    switch (fontNumber) {
-    case 8: case 14: case 16: return 8;
-    case 9: case 15: case 17: return 16;
-    default: return 0;
-    }
-}
-
-int fontGlyphHeight(uint32_t fontNumber) {
-    switch (fontNumber) {
-    case 8: case 9: return 8;
-    case 14: case 15: return 14;
-    case 16: case 17: return 16;
-    default: return 0;
-    }
-}
-
-int pageGlyphWidth(const TextPage* page) {
-    int w = fontGlyphWidth(page->fontNumber);
-    return w ? w : 8;
-}
-
-int pageGlyphHeight(const TextPage* page) {
-    int h = fontGlyphHeight(page->fontNumber);
-    return h ? h : 16;
-}
-
-int pageColumns(const TextPage* page) {
-    return page->isCellPage ? page->width : page->width / pageGlyphWidth(page);
-}
-
-int pageRows(const TextPage* page) {
-    return page->isCellPage ? page->height : page->height / pageGlyphHeight(page);
-}

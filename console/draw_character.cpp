@@ -1,6 +1,6 @@
 // One character at the cursor: a cell on a cell page, a glyph of the built-in fonts on a
 // pixel page (the printer page).
-#include "console/glyph_tables.h"
+#include "console/builtin_fonts.h"
 #include "console/page_internal.h"
 #include "console/text_output.h"
 #include "console/text_page.h"
@@ -10,21 +10,13 @@ namespace {
 
 enum : uint8_t { paintSet = 1, paintClear = 2 };
 
-// First glyph byte of code in the font and its row count. Font 14 uses rows 1-14 of the 16-row glyphs.
-const uint8_t* glyphSource(uint32_t fontNumber, uint8_t code, int* rows) {
-    switch (fontNumber) {
-    case 8:
-    case 9: *rows = 8; return glyphs8 + 64 * code;
-    case 14:
-    case 15: *rows = 14; return glyphs16 + 128 * code + 8;
-    default: *rows = 16; return glyphs16 + 128 * code;
-    }
-}
-
 void drawGlyph(TextPage* p, uint8_t code) {
-    int rows;
-    const uint8_t* glyph = glyphSource(p->fontNumber, code, &rows);
-    const int repeat = fontGlyphWidth(p->fontNumber) == 16 ? 2 : 1;  // double-width fonts
+    // A page's font number is always a built-in one; font 16 stands in for any other.
+    const BuiltinFont* font = builtinFont(p->fontNumber);
+    if (!font) font = builtinFont(16);
+    const int rows = font->height;
+    const uint8_t* glyph = font->table + font->bytesPerGlyph * code + font->firstByte;
+    const int repeat = font->doubled ? 2 : 1;
     const int gw = 8 * repeat;
     const int gh = pageGlyphHeight(p);
     const int left = (p->cursorColumn - 1) * gw;

@@ -3,6 +3,7 @@
 // the copy can be torn but is never a data race.
 #include <cstring>
 
+#include "console/shown_page.h"
 #include "console/text_page.h"
 
 namespace {

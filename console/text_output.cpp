@@ -9,11 +9,16 @@
 #include "console/text_page.h"
 #include "runtime/run_errors.h"
 
-int32_t printerActive = 0;
-int32_t printerColumn = 1;
-int32_t printerWidth = 80;
-int32_t printerPageUsed = 0;
+PrinterLine printerLineState{0, 1, 80, 0};
 int32_t controlCodesOff = 0;
+
+void resetPrinterLine() { printerLineState = PrinterLine{0, 1, 80, 0}; }
+void beginPrinterOutput() {
+    printerLineState.active = 1;
+    printerLineState.pageUsed = 1;
+}
+void endPrinterOutput() { printerLineState.active = 0; }
+void markPrinterPageSent() { printerLineState.pageUsed = 0; }
 void (*printerPageSender)(int32_t pageIndex) = nullptr;
 
 namespace {
@@ -68,7 +73,7 @@ bool pastRightEdge(const TextPage* p) {
 }
 
 void cursorRight(TextPage* p) {
-    if (printerActive && printerColumn < printerWidth) ++printerColumn;
+    if (printerLineState.active && printerLineState.column < printerLineState.width) ++printerLineState.column;
     const int last = pageColumns(p);
     if (p->cursorRow >= p->windowBottom && p->cursorColumn >= last) return;
     if (p->cursorColumn + 1 > last) {
@@ -80,7 +85,7 @@ void cursorRight(TextPage* p) {
 }
 
 void cursorLeft(TextPage* p) {
-    if (printerActive && printerColumn > 1) --printerColumn;
+    if (printerLineState.active && printerLineState.column > 1) --printerLineState.column;
     // Rows above a raised window count as its top row: stepping back from column 1 there would
     // leave the page.
     if (p->cursorColumn == 1 && (p->cursorRow <= p->windowTop || p->cursorRow > p->windowBottom)) return;
@@ -95,10 +100,10 @@ void cursorLeft(TextPage* p) {
 // Draws one printable character and advances; true when that ended in a line break.
 bool printCharacter(TextPage* p, uint8_t code, bool lastByte, bool endLine) {
     drawCharacterNow(p, code);
-    if (printerActive) {
-        if (++printerColumn > printerWidth) {
+    if (printerLineState.active) {
+        if (++printerLineState.column > printerLineState.width) {
             lineBreakNow(p);
-            printerColumn = 1;
+            printerLineState.column = 1;
             return true;
         }
     }
@@ -128,7 +133,7 @@ void printTextNow(TextPage* p, const RtString* text, bool endLine) {
         lastWasBreak = false;
         const uint8_t code = text->text[i];
         const bool lastByte = i == length - 1;
-        if (printerActive) printerPageUsed = 1;
+        if (printerLineState.active) printerLineState.pageUsed = 1;
         if (!controlCodesOff && code < 32) {
             switch (code) {
             case codeRight: cursorRight(p); continue;
@@ -140,24 +145,24 @@ void printTextNow(TextPage* p, const RtString* text, bool endLine) {
                 if (p->windowTop <= p->cursorRow && p->cursorRow < p->windowBottom) setRow(p, p->cursorRow + 1);
                 continue;
             case codeFormFeed:
-                if (printerActive) {
+                if (printerLineState.active) {
                     sendPrinterPage();
-                    printerPageUsed = 0;
+                    printerLineState.pageUsed = 0;
                 }
                 clearPageNow(p, 0, 0, 0);
-                if (printerActive) printerColumn = 1;
+                if (printerLineState.active) printerLineState.column = 1;
                 continue;
             case codeHome:
                 setColumn(p, 1);
                 setRow(p, p->windowTop);
-                if (printerActive) printerColumn = 1;
+                if (printerLineState.active) printerLineState.column = 1;
                 continue;
             case codeTab: {
                 // Spaces up to the next column 8k + 1; each goes through the printable path.
                 // A line of fewer than 8 columns has no such column: there the tab ends with
                 // the line instead of spinning for ever.
                 const bool noTabStop =
-                    pageColumns(p) < tabWidth || (printerActive && printerWidth < tabWidth);
+                    pageColumns(p) < tabWidth || (printerLineState.active && printerLineState.width < tabWidth);
                 int before;
                 do {
                     before = p->cursorColumn;
@@ -171,7 +176,7 @@ void printTextNow(TextPage* p, const RtString* text, bool endLine) {
                 // A break made by a control code is not the last character's break: a text
                 // ending in one and printed with the line end breaks twice.
                 lineBreakNow(p);
-                if (printerActive) printerColumn = 1;
+                if (printerLineState.active) printerLineState.column = 1;
                 continue;
             default: break;  // every other code, 8 included, is drawn
             }
@@ -179,7 +184,7 @@ void printTextNow(TextPage* p, const RtString* text, bool endLine) {
         lastWasBreak = printCharacter(p, code, lastByte, endLine);
     }
     if (endLine && !lastWasBreak) lineBreakNow(p);
-    if (endLine && printerActive) printerColumn = 1;
+    if (endLine && printerLineState.active) printerLineState.column = 1;
 }
 
 const uint8_t spaceByte = ' ';
@@ -197,11 +202,11 @@ void lineBreakNow(TextPage* p) {
     setRow(p, p->cursorRow + 1);
     setColumn(p, 1);
     if (p->cursorRow <= p->windowBottom) return;
-    if (printerActive) {
+    if (printerLineState.active) {
         // The printer page never scrolls: a full page goes out and a white one follows.
         sendPrinterPage();
         clearPageNow(p, 0, whitePaper, givenFill);
-        printerPageUsed = 0;
+        printerLineState.pageUsed = 0;
         return;
     }
     if (p->cells) scrollWindow(p);

@@ -7,6 +7,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/builtin_fonts.h"
+#include "console/shown_page.h"
+
 struct TextPage {
     uint8_t inUse;
     uint8_t isCellPage;          // 1: character cells; 0: pixels
@@ -41,10 +44,6 @@ struct TextPage {
 
 enum : uint32_t { pageOwnsPalette = 1, pageOnScreen = 2, pageOwnsCells = 4 };
 
-// Glyph width and height of a built-in font number (8, 9, 14, 15, 16, 17).
-int fontGlyphWidth(uint32_t fontNumber);
-int fontGlyphHeight(uint32_t fontNumber);
-
 extern const uint32_t defaultPalette[256];   // the 256-colour VGA default table, 0xFFRRGGBB
 
 // The page table: records addressed by index; freed indexes are reused first.
@@ -54,11 +53,6 @@ extern int32_t targetPage;                   // record index written by text ope
 extern int32_t sourcePage;                   // record index read back
 extern int32_t shownPage;                    // record index that frame composition displays
 extern uint8_t autoFiftyRows;                // the one automatic switch to 80 x 50 is available
-
-// Handshake with the composer around a text-mode change: 0 idle, 1 asked, 2 composer stands still.
-extern std::atomic<int32_t> modeSwitchState;
-// 0 forces the composer's next frame to be drawn in full (cleared when pages are remade).
-extern std::atomic<int32_t> previousValid;
 
 inline TextPage* target() { return pageRecord(targetPage); }
 
@@ -101,7 +95,8 @@ void moveUnits(uint8_t* to, const uint8_t* from, uint32_t count, uint32_t unitBy
 // Sets count units from unit index first to value.
 void fillUnits(uint8_t* memory, uint32_t first, uint32_t count, uint32_t unitBytes, uint32_t value);
 
-// Character rows and columns of a page: cells on a cell page, glyph cells on a pixel page.
+// Character rows and columns of a page: cells on a cell page, glyph cells on a pixel page
+// (builtin_fonts.cpp, with the font table).
 int pageColumns(const TextPage* page);
 int pageRows(const TextPage* page);
 
@@ -132,17 +127,3 @@ int32_t newPixelPage(int width, int height, uint32_t fontNumber);
 int32_t duplicatePage(int32_t pageIndex);                     // a copy with its own cells; 0 when memory fails
 void copyPageCells(int32_t fromIndex, int32_t toIndex);       // same-sized pages, else error 5
 void freePage(int32_t pageIndex);                             // not a screen page, else error 5
-
-// What the composer reads of the shown page, copied with relaxed atomic loads so that a
-// concurrent writer is not a data race; the copy may be torn and is corrected next turn.
-struct ShownPageView {
-    uint16_t width, height;
-    uint32_t fontNumber;
-    uint8_t unitBits;
-    uint16_t modeNumber;
-    int16_t cursorColumn, cursorRow;
-    uint8_t pendingWrap, cursorShown, cursorTopLine, cursorBottomLine;
-};
-// Fills view and copies up to cellCapacity bytes of cells and the 256 palette entries.
-// Returns the number of cell bytes the page holds (copy made only when it fits).
-uint32_t readShownPage(ShownPageView* view, uint8_t* cells, uint32_t cellCapacity, uint32_t* palette);

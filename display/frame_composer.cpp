@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "console/glyph_tables.h"
-#include "console/text_page.h"
+#include "console/builtin_fonts.h"
+#include "console/shown_page.h"
 #include "display/frame_ring.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
@@ -28,28 +28,6 @@ int previousCursorY = -1;
 int previousBlinkPhase = 0;
 int previousCursorPhase = 0;
 
-// Where the glyphs of a built-in font come from and how they are drawn.
-struct GlyphSource {
-    const uint8_t* table;
-    int bytesPerGlyph;
-    int firstByte;     // offset of the first drawn row inside a glyph
-    int width;         // drawn pixels per row
-    int height;        // drawn rows
-    bool doubled;      // each source pixel drawn twice
-};
-
-bool glyphSourceFor(uint32_t font, GlyphSource* g) {
-    switch (font) {
-    case 8: *g = {glyphs8, 64, 0, 8, 8, false}; return true;
-    case 14: *g = {glyphs16, 128, 8, 8, 14, false}; return true;
-    case 16: *g = {glyphs16, 128, 0, 8, 16, false}; return true;
-    case 9: *g = {glyphs8, 64, 0, 16, 8, true}; return true;
-    case 15: *g = {glyphs16, 128, 8, 16, 14, true}; return true;
-    case 17: *g = {glyphs16, 128, 0, 16, 16, true}; return true;
-    default: return false;  // loaded fonts belong to facilities this system does not have
-    }
-}
-
 // The turn's view of the cursor and blink state.
 struct TurnState {
     int cx, cy;
@@ -58,7 +36,7 @@ struct TurnState {
     CursorRows cursorRows;
 };
 
-void drawCell(uint32_t* frame, int frameWidth, const GlyphSource& g, int x, int y, uint8_t ch, uint8_t a,
+void drawCell(uint32_t* frame, int frameWidth, const BuiltinFont& g, int x, int y, uint8_t ch, uint8_t a,
               const TurnState& t) {
     uint32_t foreIndex = a & 15u;
     uint32_t backIndex;
@@ -106,8 +84,11 @@ uint32_t copyShownPage(ShownPageView* view) {
 bool composeCellPage(FrameSlot* target, int* valid) {
     ShownPageView view{};
     uint32_t have = copyShownPage(&view);
-    GlyphSource g;
-    if (have == 0 || view.unitBits != 16 || !glyphSourceFor(view.fontNumber, &g)) return false;
+    // A font that is not built in (loaded fonts belong to facilities this system does not have)
+    // is not composed.
+    const BuiltinFont* font = builtinFont(view.fontNumber);
+    if (have == 0 || view.unitBits != 16 || !font) return false;
+    const BuiltinFont& g = *font;
     const int width = view.width, height = view.height;
     const size_t n = size_t(width) * height * 2;
     if (n == 0 || have < n) return false;  // torn read of the page size: the next turn sees it whole

@@ -58,21 +58,19 @@ void initPrinter() { printerPageSender = sendRecord; }
 void printToPrinter(const RtString* text, bool endLine) {
     if (errorPending()) return;
     while (!printerLock.try_lock()) std::this_thread::sleep_for(lockPoll);
-    printerActive = 1;
     int32_t remembered = targetPage;
     if (printerPage == 0 && !makePrinterPage()) {
         // Without its page the text cannot be printed: say so rather than lose it unseen.
         raiseError(errorOutOfMemory);
-        printerActive = 0;
         printerLock.unlock();
         return;
     }
     targetPage = printerPage;
-    printerPageUsed = 1;
+    beginPrinterOutput();
     lastPrinterWrite = secondsOfDay(0.001);
     printText(text, endLine);
     targetPage = remembered;
-    printerActive = 0;
+    endPrinterOutput();
     printerLock.unlock();
 }
 
@@ -80,14 +78,20 @@ void idlePrinterFlush() {
     std::unique_lock<std::mutex> lock(printerLock, std::try_to_lock);
     if (!lock.owns_lock()) return;
     // The absolute difference also lets a page go out when midnight falls between two prints.
-    if (printerPage != 0 && printerPageUsed == 1 && std::fabs(secondsOfDay(0.001) - lastPrinterWrite) >= idleSeconds) {
+    if (printerPage != 0 && printerLineState.pageUsed == 1 && std::fabs(secondsOfDay(0.001) - lastPrinterWrite) >= idleSeconds) {
         sendPageToPrinter(-printerPage);
-        printerPageUsed = 0;
+        markPrinterPageSent();
         // On the page itself: the program thread's target page must not change under it.
         clearPageRecord(printerPage, 0, white, givenFill);
     }
 }
 
+void resetPrinterPage() {
+    printerPage = 0;
+    lastPrinterWrite = 0;
+    resetPrinterLine();
+}
+
 void finalPrinterFlush() {
-    if (printerPage != 0 && printerPageUsed == 1) sendPageToPrinter(-printerPage);
+    if (printerPage != 0 && printerLineState.pageUsed == 1) sendPageToPrinter(-printerPage);
 }

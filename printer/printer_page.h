@@ -22,3 +22,7 @@ void idlePrinterFlush();
 
 // Exit sequence step, after the program thread has stopped: sends any unsent output.
 void finalPrinterFlush();
+
+// The state of a new process: no printer page yet (a page made before is not freed: the page
+// table is remade by its own reset), the printer line at its start values.
+void resetPrinterPage();

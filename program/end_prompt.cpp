@@ -17,7 +17,7 @@ constexpr char pressAnyKey[] = "Press any key to continue";
 void promptForAnyKey() {
     targetPage = shownPage;
     TextPage* page = target();
-    int32_t lastRow = page->isCellPage ? page->height : page->height / fontGlyphHeight(page->fontNumber);
+    int32_t lastRow = pageRows(page);
     setPrintWindow(lastRow, lastRow, true);
     printText(emptyString(), true);  // the one-row window scrolls: the last row is blanked
     uint32_t level = temporaryLevel();

@@ -28,6 +28,7 @@
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ constexpr uint8_t whiteOnBlue = 0x1F, labelColours = 0x2F, barColours = 0x78;
 class CalculatorCycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetThreadFlags();
-        pendingError = 0;
-        initPageTable();
-        initStringStore();
-        setTextMode(80, 25, 16);
-        resetKeyboard();
+        startAsFreshProcess();
     }
 };
 

@@ -65,10 +65,7 @@ protected:
     void SetUp() override {
         resetThreadFlags();
         pendingError.store(0);
-        printerActive = 0;
-        printerColumn = 1;
-        printerWidth = 80;
-        printerPageUsed = 0;
+        resetPrinterLine();
         controlCodesOff = 0;
         printerPageSender = nullptr;
         initPageTable();
@@ -76,7 +73,7 @@ protected:
     }
     void TearDown() override {
         pendingError.store(0);
-        printerActive = 0;
+        resetPrinterLine();
         printerPageSender = nullptr;
     }
 };

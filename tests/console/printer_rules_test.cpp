@@ -1,5 +1,5 @@
 // Text output on the printer page (640 x 960 pixels, font 16, black on white, window rows 1-60)
-// while printerActive: the printer's column count, the full page handed to printerPageSender
+// while printerLineState.active: the printer's column count, the full page handed to printerPageSender
 // and continued on a clean page, the form feed, and glyphs drawn in the three glyph modes.
 #include <vector>
 
@@ -17,7 +17,7 @@ std::vector<Sent> sent;
 
 void recordSend(int32_t page) {
     const TextPage* p = pageRecord(page);
-    sent.push_back({page, std::vector<uint8_t>(p->cells, p->cells + p->width * p->height), printerPageUsed});
+    sent.push_back({page, std::vector<uint8_t>(p->cells, p->cells + p->width * p->height), printerLineState.pageUsed});
 }
 
 // Pixels of colour 0 (ink) in text row `row` (1-based) of a 640-pixel-wide page image.
@@ -40,7 +40,7 @@ protected:
         setColors(0, 15, 0, 3);
         setPrintWindow(1, 60, true);
         printerPageSender = recordSend;
-        printerActive = 1;
+        printerLineState.active = 1;
     }
     const TextPage* p() const { return pageRecord(page); }
     int32_t page = 0, screen = 0;
@@ -51,8 +51,8 @@ TEST_F(PrinterPage, TheEightyFirstCharacterStartsANewPrinterLine) {
     EXPECT_EQ(p()->cursorRow, 3);
     EXPECT_EQ(p()->cursorColumn, 1);
     EXPECT_EQ(p()->pendingWrap, 0);
-    EXPECT_EQ(printerColumn, 1);
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.column, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
     EXPECT_GT(inkInRow(p()->cells, 1), 0);
     EXPECT_GT(inkInRow(p()->cells, 2), 0);
     EXPECT_EQ(inkInRow(p()->cells, 3), 0);
@@ -71,11 +71,11 @@ TEST_F(PrinterPage, ExactlyEightyCharactersWithTheLineEndBreakOnce) {
 }
 
 TEST_F(PrinterPage, ANarrowerPrinterWidthBreaksEarlier) {
-    printerWidth = 10;
+    printerLineState.width = 10;
     print("0123456789AB", false);
     EXPECT_EQ(p()->cursorRow, 2);
     EXPECT_EQ(p()->cursorColumn, 3);
-    EXPECT_EQ(printerColumn, 3);
+    EXPECT_EQ(printerLineState.column, 3);
 }
 
 TEST_F(PrinterPage, TheSixtyFirstLineSendsThePageAndGoesOnAtRowOneOfACleanPage) {
@@ -84,13 +84,13 @@ TEST_F(PrinterPage, TheSixtyFirstLineSendsThePageAndGoesOnAtRowOneOfACleanPage) 
     EXPECT_EQ(sent[0].page, page);
     EXPECT_GT(inkInRow(sent[0].pixels.data(), 1), 0);
     EXPECT_GT(inkInRow(sent[0].pixels.data(), 60), 0);
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
     EXPECT_EQ(p()->cursorRow, 1);
     for (int i = 0; i < 640 * 960; ++i) ASSERT_EQ(p()->cells[i], 15) << i;  // a clean white page
 
     print("line 61", true);
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
     EXPECT_GT(inkInRow(p()->cells, 1), 0);
     EXPECT_EQ(inkInRow(p()->cells, 2), 0);
     EXPECT_EQ(p()->cursorRow, 2);
@@ -98,12 +98,12 @@ TEST_F(PrinterPage, TheSixtyFirstLineSendsThePageAndGoesOnAtRowOneOfACleanPage) 
 
 TEST_F(PrinterPage, AFormFeedSendsEvenANearlyEmptyPage) {
     print("a", false);
-    printerColumn = 40;
+    printerLineState.column = 40;
     print("\x0c", false);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_GT(inkInRow(sent[0].pixels.data(), 1), 0);
-    EXPECT_EQ(printerPageUsed, 0);
-    EXPECT_EQ(printerColumn, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
+    EXPECT_EQ(printerLineState.column, 1);
     EXPECT_EQ(inkInRow(p()->cells, 1), 0);
     EXPECT_EQ(p()->cursorRow, 1);
     EXPECT_EQ(p()->cursorColumn, 1);
@@ -115,18 +115,18 @@ TEST_F(PrinterPage, WithoutASenderAFullPageIsDroppedAndTheNextBegins) {
     EXPECT_EQ(p()->cursorRow, 2);
     EXPECT_GT(inkInRow(p()->cells, 1), 0);  // the 61st line, alone on the new page
     EXPECT_EQ(inkInRow(p()->cells, 2), 0);
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
 }
 
 TEST_F(PrinterPage, CursorCodesMoveThePrinterColumnWithinItsWidth) {
     print("ab\x1d\x1d\x1d", false);
-    EXPECT_EQ(printerColumn, 1);
+    EXPECT_EQ(printerLineState.column, 1);
     print("\x1c\x1c", false);
-    EXPECT_EQ(printerColumn, 3);
+    EXPECT_EQ(printerLineState.column, 3);
     print("\x0b", false);
-    EXPECT_EQ(printerColumn, 1);
+    EXPECT_EQ(printerLineState.column, 1);
     print("xy\r", false);
-    EXPECT_EQ(printerColumn, 1);
+    EXPECT_EQ(printerLineState.column, 1);
     EXPECT_EQ(p()->cursorRow, 2);
 }
 
@@ -139,7 +139,7 @@ class GlyphModes : public PrinterPage, public ::testing::WithParamInterface<Glyp
 
 TEST_P(GlyphModes, PaintTheChosenPixelsOfTheGlyph) {
     const GlyphModeCase& c = GetParam();
-    printerActive = 0;
+    printerLineState.active = 0;
     clearPage(0, 9, 2);  // a colour that neither glyph colour uses
     TextPage* page = const_cast<TextPage*>(p());
     page->glyphMode = c.mode;
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GlyphModes,
                                            GlyphModeCase{2, false, true}));
 
 TEST_F(PrinterPage, FontEightDrawsTheEightRowGlyphs) {
-    printerActive = 0;
+    printerLineState.active = 0;
     TextPage* page = const_cast<TextPage*>(p());
     page->fontNumber = 8;
     moveCursor(2, 2, 0, 0, 0, 3);
@@ -170,7 +170,7 @@ TEST_F(PrinterPage, FontEightDrawsTheEightRowGlyphs) {
 }
 
 TEST_F(PrinterPage, APixelPageThatIsNotThePrinterScrollsByGlyphRows) {
-    printerActive = 0;
+    printerLineState.active = 0;
     print("top", true);
     moveCursor(60, 1, 0, 0, 0, 3);
     print("bottom", true);

@@ -1,120 +1,255 @@
+// Frame composition from the 80 x 25 start-up screen: each case is a script of page changes and
+// composition turns, then the cells, pixels, cursor, alerts and handshake words it must leave.
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "compose_fixture.h"
+#include "console/builtin_fonts.h"
 
 namespace {
 
-TEST_F(ComposeTest, FirstFrameOfTheBlankScreenIsWholeAndBlack) {
-    FrameSlot* f = compose();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->state.load(), slotReady);
-    ASSERT_EQ(f->width, 640);
-    ASSERT_EQ(f->height, 400);
-    for (int i = 0; i < 640 * 400; ++i) ASSERT_EQ(f->pixels[i], 0xFF000000u) << "pixel " << i;
-    EXPECT_EQ(latestStepSerial.load(), f->serial.load());
-}
+enum class Op {
+    put,             // cell a,b (column, row) := character c, attribute d
+    counter,         // frameCounter := a (bit 3 is the blink and cursor phase)
+    cursor,          // cursor at row a, column b, shown, with the held line break c
+    nudgePalette,    // palette entry a changes slightly
+    spoilPrevious,   // the newest frame's first pixel := marker
+    freeAllSlots,    // the previous frame is gone
+    occupyAllSlots,  // every slot is on the display
+    askModeSwitch,   // modeSwitchState := 1
+    endModeSwitch,   // modeSwitchState := 0
+    mode80x50,       // the page is remade as 80 x 50 with font 8
+    autoDisplay,     // autoDisplay := a
+    compose,         // one turn that makes a frame
+    composeNone,     // one turn that makes no frame but ends its step
+    composeSkipped,  // one turn that makes no frame and ends no step
+};
 
-TEST_F(ComposeTest, UnchangedPageProducesNoFrameButAdvancesTheStep) {
-    ASSERT_NE(compose(), nullptr);
-    putCell(10, 5, 'A', 0x1E);
-    FrameSlot* f = compose();
-    ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(cellShows(f, 10, 5, 'A', colour(14), colour(1)));
+struct Step {
+    Op op;
+    int a = 0, b = 0, c = 0, d = 0;
+};
 
-    const int64_t stepBefore = latestStepSerial.load();
-    putCell(10, 5, 'A', 0x1E);  // the same character and attribute again
-    EXPECT_EQ(compose(), nullptr);
-    EXPECT_GT(latestStepSerial.load(), stepBefore);
-    // The step's slot went back to the free state: nothing is waiting to be shown but the frame.
-    int ready = 0;
-    for (FrameSlot& s : frameRing) ready += s.state.load() == slotReady;
-    EXPECT_EQ(ready, 2);  // the first frame and the one with 'A' (no display thread takes them)
-}
+constexpr uint32_t marker = 0xFF123456;
+constexpr uint32_t black = 0xFF000000;
 
-// A cell change redraws only that cell on a copy of the previous frame; a palette change
-// redraws every cell. Spoiling the previous frame's pixels shows which of the two happened.
-TEST_F(ComposeTest, PaletteChangeRedrawsEveryCellWhileACellChangeRedrawsOne) {
-    FrameSlot* first = compose();
-    ASSERT_NE(first, nullptr);
-    first->pixels[0] = 0xFF123456;  // top left cell, which neither change below touches
-    putCell(40, 12, 'B', 0x07);
-    FrameSlot* incremental = compose();
-    ASSERT_NE(incremental, nullptr);
-    EXPECT_EQ(incremental->pixels[0], 0xFF123456u) << "an incremental frame copies the previous one";
-    EXPECT_TRUE(cellShows(incremental, 40, 12, 'B', colour(7), colour(0)));
+// A cell of the newest frame: its glyph in palette colours fore on back, and, when
+// cursorLine >= 0, that glyph row painted in the fore colour.
+struct ShownCell {
+    int column, row;
+    uint8_t character;
+    int fore, back;
+    int cursorLine = -1;
+};
 
-    page()->palette[200] ^= 0x00010101;  // an entry no cell uses
-    FrameSlot* full = compose();
-    ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->pixels[0], 0xFF000000u) << "a palette change redraws the whole frame";
-    EXPECT_TRUE(cellShows(full, 40, 12, 'B', colour(7), colour(0)));
-}
+struct ScriptCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<ShownCell> cells = {};
+    std::vector<std::pair<int, uint32_t>> pixels = {};  // pixel index -> value
+    std::optional<uint32_t> everyPixel = {};
+    std::optional<std::pair<int, int>> onlyCursorCell = {};  // column, row: the one cell with row 14 painted
+    std::vector<std::string> alerts = {};
+    int readySlots = -1;
+    int modeSwitchAfter = 0;
+    int autoDisplayAfter = 1;
+    int frame = 1;  // 1: the newest frame is checked; 0: there is none at all; -1: not looked at
+    int width = 640, height = 400;
+};
 
-TEST_F(ComposeTest, BlinkingCellAlternatesEveryEightTurns) {
-    putCell(3, 3, 'X', 0x9F);
-    struct Case {
-        int counter;
-        bool glyphShown;
-    } cases[] = {{0, true}, {7, true}, {8, false}, {15, false}, {16, true}};
-    for (const Case& c : cases) {
-        frameCounter = c.counter;
-        FrameSlot* f = compose();
-        FrameSlot* shown = f ? f : newestFinishedFrame();
-        ASSERT_NE(shown, nullptr);
-        uint32_t fore = c.glyphShown ? colour(15) : colour(1);
-        EXPECT_TRUE(cellShows(shown, 3, 3, 'X', fore, colour(1))) << "frameCounter " << c.counter;
+class FrameComposer : public ComposeTest, public ::testing::WithParamInterface<ScriptCase> {
+protected:
+    // Runs one step; a turn that does not do what the step says fails the test.
+    static void run(const Step& s) {
+        TextPage* p = page();
+        switch (s.op) {
+        case Op::put: putCell(s.a, s.b, uint8_t(s.c), uint8_t(s.d)); break;
+        case Op::counter: frameCounter = s.a; break;
+        case Op::cursor:
+            pageStore(p->cursorRow, s.a);
+            pageStore(p->cursorColumn, s.b);
+            pageStore(p->pendingWrap, s.c);
+            pageStore(p->cursorShown, 1);
+            break;
+        case Op::nudgePalette: p->palette[s.a] ^= 0x00010101; break;
+        case Op::spoilPrevious: {
+            FrameSlot* f = newestFinishedFrame();
+            ASSERT_NE(f, nullptr);
+            f->pixels[0] = marker;
+            break;
+        }
+        case Op::freeAllSlots:
+            for (FrameSlot& slot : frameRing) slot.state = slotFree;
+            break;
+        case Op::occupyAllSlots:
+            for (FrameSlot& slot : frameRing) slot.state = slotOnDisplay;
+            break;
+        case Op::askModeSwitch: modeSwitchState = 1; break;
+        case Op::endModeSwitch: modeSwitchState = 0; break;
+        case Op::mode80x50: setTextMode(80, 50, 8); break;
+        case Op::autoDisplay: autoDisplay = s.a; break;
+        case Op::compose: {
+            FrameSlot* f = compose();
+            ASSERT_NE(f, nullptr) << "the turn made no frame";
+            EXPECT_EQ(f->state.load(), slotReady);
+            EXPECT_EQ(latestStepSerial.load(), f->serial.load());
+            break;
+        }
+        case Op::composeNone: {
+            const int64_t step = latestStepSerial.load();
+            EXPECT_EQ(compose(), nullptr) << "the turn made a frame";
+            EXPECT_GT(latestStepSerial.load(), step);
+            break;
+        }
+        case Op::composeSkipped: {
+            const int64_t step = latestStepSerial.load();
+            EXPECT_EQ(compose(), nullptr) << "the turn made a frame";
+            EXPECT_EQ(latestStepSerial.load(), step);
+            break;
+        }
+        }
     }
-}
 
-// The default cursor is row 14 of its cell, painted in the cell's foreground colour during the
-// visible phase of the blink only.
-TEST_F(ComposeTest, CursorLineAtRow14DuringTheVisiblePhaseOnly) {
-    TextPage* p = page();
-    putCell(20, 10, ' ', 0x2E);
-    pageStore(p->cursorRow, 10);
-    pageStore(p->cursorColumn, 20);
-    pageStore(p->cursorShown, 1);
-    for (int counter : {8, 0, 24}) {
-        frameCounter = counter;
-        FrameSlot* f = compose();
-        ASSERT_NE(f, nullptr) << "a phase change or the first turn always makes a frame";
-        const bool visible = (counter & 8) != 0;
-        for (int r = 0; r < 16; ++r)
-            for (int k = 0; k < 8; ++k) {
-                uint32_t want = (visible && r == 14) ? colour(14) : colour(2);
-                ASSERT_EQ(pixel(f, 19 * 8 + k, 9 * 16 + r), want) << "counter " << counter << " row " << r;
+    // Every pixel of a cell in the page's font: the glyph in fore on back, the cursor line in fore.
+    static void expectCell(const FrameSlot* f, const ShownCell& c) {
+        const BuiltinFont* font = builtinFont(page()->fontNumber);
+        ASSERT_NE(font, nullptr);
+        const uint32_t fore = colour(c.fore), back = colour(c.back);
+        int wrong = 0;
+        for (int r = 0; r < font->height; ++r)
+            for (int k = 0; k < font->width; ++k) {
+                const int sourceColumn = font->doubled ? k / 2 : k;
+                bool set = font->table[c.character * font->bytesPerGlyph + font->firstByte + r * 8 + sourceColumn] != 0;
+                uint32_t want = (set || r == c.cursorLine) ? fore : back;
+                wrong += pixel(f, (c.column - 1) * font->width + k, (c.row - 1) * font->height + r) != want;
             }
+        EXPECT_EQ(wrong, 0) << "cell " << c.column << "," << c.row;
     }
+};
+
+TEST_P(FrameComposer, Script) {
+    const ScriptCase& c = GetParam();
+    for (const Step& s : c.steps) {
+        ASSERT_NO_FATAL_FAILURE(run(s));
+    }
+    FrameSlot* f = newestFinishedFrame();
+    if (c.frame == 0) {
+        EXPECT_EQ(f, nullptr);
+    } else if (c.frame == 1) {
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->width, c.width);
+        ASSERT_EQ(f->height, c.height);
+        for (const ShownCell& cell : c.cells) expectCell(f, cell);
+        for (const auto& [index, value] : c.pixels) EXPECT_EQ(f->pixels[index], value) << "pixel " << index;
+        if (c.everyPixel) {
+            int other = 0;
+            for (int i = 0; i < f->width * f->height; ++i) other += f->pixels[i] != *c.everyPixel;
+            EXPECT_EQ(other, 0);
+        }
+        if (c.onlyCursorCell) {
+            int painted = 0, atExpected = 0;
+            for (int row = 1; row <= 25; ++row)
+                for (int column = 1; column <= 80; ++column)
+                    if (pixel(f, (column - 1) * 8, (row - 1) * 16 + 14) != colour(0)) {
+                        ++painted;
+                        atExpected += column == c.onlyCursorCell->first && row == c.onlyCursorCell->second;
+                    }
+            EXPECT_EQ(painted, 1);
+            EXPECT_EQ(atExpected, 1);
+        }
+    }
+    EXPECT_EQ(capturedBoxes, c.alerts);
+    if (c.readySlots >= 0) {
+        int ready = 0;
+        for (FrameSlot& slot : frameRing) ready += slot.state.load() == slotReady;
+        EXPECT_EQ(ready, c.readySlots);
+    }
+    EXPECT_EQ(modeSwitchState.load(), c.modeSwitchAfter);
+    EXPECT_EQ(autoDisplay.load(), c.autoDisplayAfter);
 }
 
-// Where the cursor is drawn after a held line break: pendingWrap 1 keeps it in the last column,
-// pendingWrap 2 moves it to column 1 of the next row, except on the last row.
-TEST_F(ComposeTest, CursorCellFollowsTheHeldLineBreak) {
-    struct Case {
-        int row, column, pendingWrap;
-        int drawnColumn, drawnRow;
-    } cases[] = {
-        {5, 80, 0, 80, 5}, {5, 80, 1, 80, 5}, {5, 80, 2, 1, 6}, {25, 80, 2, 80, 25}, {24, 80, 2, 1, 25},
-    };
-    TextPage* p = page();
-    pageStore(p->cursorShown, 1);
-    frameCounter = 8;
-    for (const Case& c : cases) {
-        resetFrameComposition();
-        pageStore(p->cursorRow, c.row);
-        pageStore(p->cursorColumn, c.column);
-        pageStore(p->pendingWrap, c.pendingWrap);
-        FrameSlot* f = compose();
-        ASSERT_NE(f, nullptr);
-        int painted = 0, atExpected = 0;
-        for (int row = 1; row <= 25; ++row)
-            for (int column = 1; column <= 80; ++column)
-                if (pixel(f, (column - 1) * 8, (row - 1) * 16 + 14) != colour(0)) {
-                    ++painted;
-                    atExpected += row == c.drawnRow && column == c.drawnColumn;
-                }
-        EXPECT_EQ(painted, 1) << "row " << c.row << " pendingWrap " << c.pendingWrap;
-        EXPECT_EQ(atExpected, 1) << "row " << c.row << " pendingWrap " << c.pendingWrap;
-    }
-}
+const char* const noPreviousFrame = "Alert: Text Screen Update: Failed to locate previous frame's data for comparison";
+const char* const noSlot = "Alert: Software frame buffer: Failed to find available frame";
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
+
+const ScriptCase scriptCases[] = {
+    {"the first frame of the blank screen is whole and black", {{Op::compose}}, {}, {}, black},
+    // The step's slot goes back to free: only the first frame and the one with 'A' wait.
+    {"an unchanged page makes no frame but ends its step",
+     {{Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::composeNone}},
+     {{10, 5, 'A', 14, 1}}, {}, {}, {}, {}, 2},
+    // Spoiling the previous frame's pixels shows whether a turn copied it or drew everything.
+    {"a cell change redraws that cell on a copy of the previous frame",
+     {{Op::compose}, {Op::spoilPrevious}, {Op::put, 40, 12, 'B', 0x07}, {Op::compose}},
+     {{40, 12, 'B', 7, 0}}, {{0, marker}}},
+    {"a palette change redraws every cell",
+     {{Op::compose}, {Op::put, 40, 12, 'B', 0x07}, {Op::compose}, {Op::spoilPrevious}, {Op::nudgePalette, 200},
+      {Op::compose}},
+     {{40, 12, 'B', 7, 0}}, {{0, black}}},
+    {"a blinking cell shows its glyph in the first eight turns",
+     {{Op::put, 3, 3, 'X', 0x9F}, {Op::counter, 0}, {Op::compose}, {Op::counter, 7}, {Op::composeNone}},
+     {{3, 3, 'X', 15, 1}}},
+    {"a blinking cell hides its glyph from the eighth turn",
+     {{Op::put, 3, 3, 'X', 0x9F}, {Op::counter, 0}, {Op::compose}, {Op::counter, 8}, {Op::compose}},
+     {{3, 3, 'X', 1, 1}}},
+    {"a blinking cell stays hidden through the fifteenth turn",
+     {{Op::put, 3, 3, 'X', 0x9F}, {Op::counter, 8}, {Op::compose}, {Op::counter, 15}, {Op::composeNone}},
+     {{3, 3, 'X', 1, 1}}},
+    {"a blinking cell shows again at the sixteenth turn",
+     {{Op::put, 3, 3, 'X', 0x9F}, {Op::counter, 8}, {Op::compose}, {Op::counter, 16}, {Op::compose}},
+     {{3, 3, 'X', 15, 1}}},
+    // The default cursor is row 14 of its cell, in the cell's foreground colour, in the visible
+    // phase only; every phase change makes a frame.
+    {"the cursor line is painted in the visible phase",
+     {{Op::put, 20, 10, ' ', 0x2E}, {Op::cursor, 10, 20}, {Op::counter, 8}, {Op::compose}},
+     {{20, 10, ' ', 14, 2, 14}}},
+    {"the cursor line is gone in the hidden phase",
+     {{Op::put, 20, 10, ' ', 0x2E}, {Op::cursor, 10, 20}, {Op::counter, 8}, {Op::compose}, {Op::counter, 0},
+      {Op::compose}},
+     {{20, 10, ' ', 14, 2}}},
+    {"the cursor line comes back with the next visible phase",
+     {{Op::put, 20, 10, ' ', 0x2E}, {Op::cursor, 10, 20}, {Op::counter, 8}, {Op::compose}, {Op::counter, 0},
+      {Op::compose}, {Op::counter, 24}, {Op::compose}},
+     {{20, 10, ' ', 14, 2, 14}}},
+    // Where the cursor is drawn after a held line break: 1 keeps it in the last column, 2 moves
+    // it to column 1 of the next row, except on the last row.
+    {"cursor without a held break", {{Op::cursor, 5, 80, 0}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{80, 5}},
+    {"cursor with a held break", {{Op::cursor, 5, 80, 1}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{80, 5}},
+    {"cursor drawn on the next line", {{Op::cursor, 5, 80, 2}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{1, 6}},
+    {"cursor drawn on the next line, the last one", {{Op::cursor, 24, 80, 2}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{1, 25}},
+    {"cursor on the last row stays there", {{Op::cursor, 25, 80, 2}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{80, 25}},
+    {"a missing previous frame is alerted and the frame drawn in full",
+     {{Op::compose}, {Op::freeAllSlots}, {Op::put, 1, 1, 'Q', 0x07}, {Op::compose}},
+     {{1, 1, 'Q', 7, 0}, {80, 25, ' ', 7, 0}}, {}, {}, {}, {noPreviousFrame}},
+    {"no slot to be had is alerted and the step skipped", {{Op::occupyAllSlots}, {Op::composeSkipped}},
+     {}, {}, {}, {}, {noSlot}, -1, 0, 1, -1},
+    {"a mode-switch request is answered and nothing composed", {{Op::askModeSwitch}, {Op::composeSkipped}},
+     {}, {}, {}, {}, {}, -1, 2, 1, 0},
+    {"after the mode switch the next turn composes",
+     {{Op::askModeSwitch}, {Op::composeSkipped}, {Op::endModeSwitch}, {Op::compose}}, {}, {}, black},
+    {"an autoDisplay of -1 falls back to 0", {{Op::autoDisplay, -1}, {Op::compose}}, {}, {}, {}, {}, {}, -1, 0, 0},
+    {"an autoDisplay of 1 stays", {{Op::autoDisplay, 1}, {Op::compose}}, {}, {}, {}, {}, {}, -1, 0, 1},
+    {"a page remade in another size is composed in full at its size",
+     {{Op::compose}, {Op::mode80x50}, {Op::compose}, {Op::put, 2, 50, 'A', 0x0F}, {Op::compose}},
+     {{2, 50, 'A', 15, 0}, {1, 1, ' ', 7, 0}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, FrameComposer, ::testing::ValuesIn(scriptCases),
+                         [](const ::testing::TestParamInfo<ScriptCase>& info) {
+                             std::string n;
+                             for (const char* s = info.param.name; *s; ++s)
+                                 n += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                             return n + "_" + std::to_string(info.index);
+                         });
 
 TEST(CursorRows, ShapesOfTheScanLines) {
     struct Case {
@@ -135,63 +270,6 @@ TEST(CursorRows, ShapesOfTheScanLines) {
             EXPECT_EQ(r.last, c.last) << c.s << ".." << c.e << " in " << c.gh;
         }
     }
-}
-
-TEST_F(ComposeTest, MissingPreviousFrameAlertsAndDrawsInFull) {
-    ASSERT_NE(compose(), nullptr);
-    for (FrameSlot& s : frameRing) s.state = slotFree;  // the previous frame is gone
-    putCell(1, 1, 'Q', 0x07);
-    FrameSlot* f = compose();
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(capturedBoxes.size(), 1u);
-    EXPECT_EQ(capturedBoxes[0], "Alert: Text Screen Update: Failed to locate previous frame's data for comparison");
-    EXPECT_TRUE(cellShows(f, 1, 1, 'Q', colour(7), colour(0)));
-    EXPECT_TRUE(cellShows(f, 80, 25, ' ', colour(7), colour(0)));
-}
-
-TEST_F(ComposeTest, NoSlotToBeHadAlertsAndSkipsTheStep) {
-    for (FrameSlot& s : frameRing) s.state = slotOnDisplay;
-    const int64_t step = latestStepSerial.load();
-    composeFrame();
-    ASSERT_EQ(capturedBoxes.size(), 1u);
-    EXPECT_EQ(capturedBoxes[0], "Alert: Software frame buffer: Failed to find available frame");
-    EXPECT_EQ(latestStepSerial.load(), step);
-}
-
-TEST_F(ComposeTest, ModeSwitchRequestIsAnsweredAndNothingIsComposed) {
-    modeSwitchState = 1;
-    composeFrame();
-    EXPECT_EQ(modeSwitchState.load(), 2);
-    EXPECT_EQ(newestFinishedFrame(), nullptr);
-    modeSwitchState = 0;
-    EXPECT_NE(compose(), nullptr);
-}
-
-TEST_F(ComposeTest, AutoDisplayOnceFallsBackToZero) {
-    struct Case {
-        int before, after;
-    } cases[] = {{-1, 0}, {1, 1}};
-    for (const Case& c : cases) {
-        autoDisplay = c.before;
-        composeFrame();
-        EXPECT_EQ(autoDisplay.load(), c.after);
-    }
-}
-
-// A page remade in another size is composed in full at its new size.
-TEST_F(ComposeTest, PageSizeChangeMakesAFullFrameOfTheNewSize) {
-    ASSERT_NE(compose(), nullptr);
-    setTextMode(80, 50, 8);
-    FrameSlot* f = compose();
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->width, 640);
-    EXPECT_EQ(f->height, 400);
-    putCell(2, 50, 'A', 0x0F);
-    f = compose();
-    ASSERT_NE(f, nullptr);
-    for (int r = 0; r < 8; ++r)
-        for (int k = 0; k < 8; ++k)
-            ASSERT_EQ(pixel(f, 8 + k, 49 * 8 + r), glyphs8['A' * 64 + r * 8 + k] ? colour(15) : colour(0));
 }
 
 }  // namespace

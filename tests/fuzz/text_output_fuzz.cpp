@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextPage* p = target();
     checkCursor(p);
     controlCodesOff = in.byte() & 1;
-    printerActive = printer ? 1 : 0;
-    printerWidth = printer ? 1 + in.byte() % 255 : 80;
-    printerColumn = 1;
+    printerLineState.active = printer ? 1 : 0;
+    printerLineState.width = printer ? 1 + in.byte() % 255 : 80;
+    printerLineState.column = 1;
     printerPageSender = nullptr;
 
     std::vector<uint8_t> before(screenMemory, screenMemory + sizeof screenMemory);
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p = target();
         checkCursor(p);
         check(p->pendingWrap <= 2);
-        if (printer) check(printerColumn >= 1 && printerColumn <= printerWidth + 1);
+        if (printer) check(printerLineState.column >= 1 && printerLineState.column <= printerLineState.width + 1);
     }
     if (!pixelPage) {
         // Nothing of the shared block outside the target's own cells has changed.
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(block[i] == before[i]);
         }
     }
-    printerActive = 0;
+    printerLineState.active = 0;
     controlCodesOff = 0;
     if (pixelIndex) freePage(pixelIndex);
     pendingError.store(0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
+#include "tests/support/fresh_process.h"
 
 namespace {
 
@@ -77,13 +79,8 @@ std::string valueOf(const RtString* s) { return std::string(reinterpret_cast<con
 class LineInput : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetThreadFlags();
-        pendingError.store(0);
-        initStringStore();
-        initPageTable();
-        setTextMode(80, 25, 16);
         setKeyStateSource(noToggles, noToggles);
-        resetKeyboard();
+        startAsFreshProcess();
         std::memset(inputTypes, 0, sizeof inputTypes);
         std::memset(inputTargets, 0, sizeof inputTargets);
         level = temporaryLevel();
@@ -339,49 +336,60 @@ TEST_F(LineInput, SeveralSlots) {
     freeString(name);
 }
 
-TEST_F(LineInput, RefusalAfterALineThatWrapped) {
-    float value = 0;
-    inputTypes[1] = singleTypeWord;
-    inputTargets[1] = &value;
-    printBytes(std::string(70, '.'), false);  // the prompt ends at column 72
-    // "1234.5678" fills columns 73 to 80 and wraps its 8 to row 2; the 9 (ninth digit with a
+// A refused key draws the line again where it stands. Each case: where the prompt starts, the
+// keys typed into one number field, then the rows, cursor and value they must leave.
+struct RefusalCase {
+    const char* name;
+    int startRow;             // 0: the cursor stays at row 1
+    std::string printedFirst; // printed with a line end before the prompt line
+    std::string typed;
+    std::vector<std::pair<int, std::string>> rows;  // row -> text, trailing blanks dropped
+    int cursorRow, cursorColumn;
+    float value;
+};
+
+const std::string dots(70, '.');  // the prompt "? " then ends at column 72
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+const RefusalCase refusalCases[] = {
+    // "1234.5678" fills columns 73 to 80 and wraps its 8 to row 2; the 9 (a ninth digit with a
     // fraction) is refused and the line is drawn again over both rows.
-    typeLine(1, strokes("1234.56789\r"));
-    EXPECT_EQ(rowText(1), std::string(70, '.') + "? 1234.567");
-    EXPECT_EQ(rowText(2), "8");
-    EXPECT_EQ(target()->cursorRow, 2);
-    EXPECT_EQ(target()->cursorColumn, 2);
-    EXPECT_EQ(value, 1234.5678f);
-}
+    {"after a line that wrapped", 0, "", "1234.56789\r", {{1, dots + "? 1234.567"}, {2, "8"}}, 2, 2, 1234.5678f},
+    // "12345678" ends in column 80 with the break held; the x is refused; the 9 then belongs on
+    // the next row, not over the 8.
+    {"at the last column it keeps the held break", 0, "", "12345678x9\r", {{1, dots + "? 12345678"}, {2, "9"}},
+     2, 2, 123456789.0f},
+    // From the bottom row of the print window: the first line scrolls, the 9 scrolls again.
+    {"after the line scrolled the window", 24, "first", "123456789x\r",
+     {{22, "first"}, {23, dots + "? 12345678"}, {24, "9"}}, 24, 2, 123456789.0f},
+};
 
-TEST_F(LineInput, RefusalAtTheLastColumnKeepsTheHeldBreak) {
+class LineInputRefusal : public LineInput, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LineInputRefusal, RedrawsTheLineWhereItStands) {
+    const RefusalCase& c = GetParam();
     float value = 0;
     inputTypes[1] = singleTypeWord;
     inputTargets[1] = &value;
-    printBytes(std::string(70, '.'), false);
-    // "12345678" ends in column 80 with the break held; the x is refused; the 9 then belongs
-    // on the next row, not over the 8.
-    typeLine(1, strokes("12345678x9\r"));
-    EXPECT_EQ(rowText(1), std::string(70, '.') + "? 12345678");
-    EXPECT_EQ(rowText(2), "9");
-    EXPECT_EQ(value, 123456789.0f);
+    if (c.startRow) moveCursor(c.startRow, 1, 0, 0, 0, 3);
+    if (!c.printedFirst.empty()) printBytes(c.printedFirst, true);
+    printBytes(dots, false);
+    typeLine(1, strokes(c.typed));
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(rowText(row), text) << "row " << row;
+    EXPECT_EQ(target()->cursorRow, c.cursorRow);
+    EXPECT_EQ(target()->cursorColumn, c.cursorColumn);
+    EXPECT_EQ(value, c.value);
 }
 
-TEST_F(LineInput, RefusalAfterTheLineScrolledTheWindow) {
-    float value = 0;
-    inputTypes[1] = singleTypeWord;
-    inputTargets[1] = &value;
-    moveCursor(24, 1, 0, 0, 0, 3);  // the bottom row of the print window
-    printBytes("first", true);       // scrolls; the prompt goes on row 24
-    printBytes(std::string(70, '.'), false);
-    typeLine(1, strokes("123456789x\r"));
-    EXPECT_EQ(rowText(22), "first");
-    EXPECT_EQ(rowText(23), std::string(70, '.') + "? 12345678");
-    EXPECT_EQ(rowText(24), "9");
-    EXPECT_EQ(target()->cursorRow, 24);
-    EXPECT_EQ(target()->cursorColumn, 2);
-    EXPECT_EQ(value, 123456789.0f);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, LineInputRefusal, ::testing::ValuesIn(refusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             std::string n;
+                             for (const char* s = info.param.name; *s; ++s)
+                                 n += std::isalnum(static_cast<unsigned char>(*s)) ? *s : '_';
+                             return n;
+                         });
 
 TEST_F(LineInput, NewlineAfterEnterAndPageStateRestored) {
     float value = 0;

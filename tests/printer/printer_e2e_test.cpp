@@ -86,7 +86,7 @@ protected:
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(pendingError.load(), 0u);
-        EXPECT_EQ(printerPageUsed, 0);
+        EXPECT_EQ(printerLineState.pageUsed, 0);
         const TextPage* p = pageRecord(printerPage);
         int inked = 0;
         for (int i = 0; i < p->width * p->height; ++i) inked += p->cells[i] != 15;
@@ -106,7 +106,7 @@ TEST_F(PrinterEndToEnd, PrintedPageReadsBackFromThePdfAndFillsTheSheet) {
 
     std::vector<std::string> lines = knownPage();
     for (const std::string& line : lines) print(line, true);   // the 60th line end sends the page
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
 
     std::string pdf;
     for (auto deadline = Clock::now() + std::chrono::milliseconds(scaledTimeoutMs(60000)); Clock::now() < deadline;) {
@@ -196,7 +196,7 @@ TEST_F(PrinterEndToEnd, HungSchedulerHoldsASendForAboutTwoSeconds) {
     // The send gives up after its own 2 s of wall clock (libcups alone would wait 30-60 s); the
     // work around it is what a busy machine stretches, hence the scaled margin.
     EXPECT_LT(seconds, 2.0 + scaledTimeoutMs(2000) / 1000.0);
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
 }
 
 // Faults of a scheduler that is there: a queue that refuses jobs, a stopped queue, a scheduler
@@ -259,9 +259,9 @@ TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramG
         // machine stretches (without the timeouts a send would wait 30-60 s).
         for (double seconds : sends) EXPECT_LT(seconds, 2.0 + scaledTimeoutMs(1500) / 1000.0);
         EXPECT_EQ(pendingError.load(), 0u);
-        EXPECT_EQ(printerPageUsed, 0);
+        EXPECT_EQ(printerLineState.pageUsed, 0);
         print("Still printing", false);
-        EXPECT_EQ(printerPageUsed, 1);
+        EXPECT_EQ(printerLineState.pageUsed, 1);
         setPrinterBackend(nullptr);
         queueToStop = nullptr;
         queue.stop();

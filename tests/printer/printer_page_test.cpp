@@ -140,8 +140,8 @@ TEST_F(PrinterPage, IsMadeOnFirstPrintAsBlackOnWhiteSixtyLines) {
     EXPECT_EQ(p->cursorRow, 2);
     // The print leaves the screen as the target and nothing is sent yet.
     EXPECT_EQ(targetPage, screen);
-    EXPECT_EQ(printerActive, 0);
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.active, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
     EXPECT_TRUE(rec.pages.empty());
 }
 
@@ -155,14 +155,14 @@ TEST_F(PrinterPage, SixtyFirstLineStartsACleanPageAfterTheSixtiethIsSent) {
     const std::vector<uint32_t>& sent = rec.pages[0];
     ASSERT_EQ(sent.size(), 640u * 960u);
     for (int n = 1; n <= 60; ++n) EXPECT_EQ(readRow(sentInk(sent), n), lineText(n)) << "row " << n;
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
     EXPECT_TRUE(pageIsWhite());
 
     print(lineText(61), true);
     EXPECT_EQ(rec.pages.size(), 1u);
     EXPECT_EQ(readRow(pageInk(), 1), lineText(61));
     for (int row = 2; row <= 60; ++row) EXPECT_EQ(readRow(pageInk(), row), "") << "row " << row;
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
 }
 
 TEST_F(PrinterPage, EightyFirstCharacterStartsANewLine) {
@@ -172,14 +172,14 @@ TEST_F(PrinterPage, EightyFirstCharacterStartsANewLine) {
     EXPECT_EQ(readRow(pageInk(), 1), std::string(80, 'x'));
     EXPECT_EQ(readRow(pageInk(), 2), "y");
     EXPECT_EQ(pageRecord(printerPage)->cursorRow, 3);
-    EXPECT_EQ(printerColumn, 1);
+    EXPECT_EQ(printerLineState.column, 1);
 }
 
 TEST_F(PrinterPage, FormFeedAsFirstPrintSendsABlankPage) {
     print("\f", false);
     ASSERT_EQ(rec.pages.size(), 1u);
     for (uint32_t pixel : rec.pages[0]) ASSERT_EQ(pixel, whitePixel);
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
     EXPECT_TRUE(pageIsWhite());
 }
 
@@ -195,7 +195,7 @@ TEST_F(PrinterPage, IdleFlushSendsTenSecondsAfterTheLastPrintAndClears) {
     ASSERT_EQ(rec.pages.size(), 1u);
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 1), "First");
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 2), "Second");
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
     EXPECT_TRUE(pageIsWhite());
     EXPECT_EQ(pageRecord(printerPage)->cursorRow, 1);
     EXPECT_EQ(pageRecord(printerPage)->cursorColumn, 1);
@@ -231,7 +231,7 @@ TEST_F(PrinterPage, IdleFlushNeverCutsIntoAPrint) {
     rec.duringRow = nullptr;
     EXPECT_EQ(flushesTried, 1);
     EXPECT_EQ(rec.pages.size(), 1u);
-    EXPECT_EQ(printerPageUsed, 0);
+    EXPECT_EQ(printerLineState.pageUsed, 0);
 }
 
 TEST_F(PrinterPage, PrintDuringAnIdleSendWaitsAndGoesOnTheFreshPage) {
@@ -249,7 +249,7 @@ TEST_F(PrinterPage, PrintDuringAnIdleSendWaitsAndGoesOnTheFreshPage) {
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 1), "Before");
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 2), "");
     EXPECT_EQ(readRow(pageInk(), 1), "After");
-    EXPECT_EQ(printerPageUsed, 1);
+    EXPECT_EQ(printerLineState.pageUsed, 1);
 }
 
 TEST_F(PrinterPage, FinalFlushSendsOnlyUnsentOutput) {

@@ -2,7 +2,8 @@
 # Figures of heliox4 in a terminal (not a test; run by hand):
 #   - idle CPU of the whole process while the form waits for a value (no GL at all);
 #   - bytes written to the terminal for one typed key (its echo), and for a whole new screen;
-#   - key-to-screen latency under tmux, against the window's composition period (32 ms).
+#   - key-to-screen latency under tmux (to the first byte of the echo), against the window's
+#     composition period (32 ms).
 # The program runs in an 80 x 25 pane of a private tmux server, under script(1), which logs
 # every byte the program writes to its terminal.
 # usage: bench/terminal_measure.sh [path/to/heliox4] [idle seconds]
@@ -63,18 +64,26 @@ tm send-keys -t 0 -l M
 wait_for "? M"
 after=$(settled_size)
 key_bytes=$((after - before))
-latencies=()
+# Latency: from just before tmux is told to type a key to the first byte of its echo in the log
+# (polled every millisecond or so), ten times; and what the send-keys command itself takes.
+latencies=() sends=()
 text="M"
 for c in a d r i d x y z w; do
   text="$text$c"
+  size=$(settled_size)
   s=$(now_ms)
   tm send-keys -t 0 -l "$c"
-  wait_for "? $text"
+  sent=$(now_ms)
+  while [ "$(stat -c %s "$log")" = "$size" ]; do
+    [ $(( $(now_ms) - s )) -lt 20000 ] || { echo "no echo for $c" >&2; exit 1; }
+  done
   latencies+=($(( $(now_ms) - s )))
+  sends+=($(( sent - s )))
+  wait_for "? $text"
 done
-median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-# The same polling without a key to wait for: what reading the pane itself costs.
-s=$(now_ms); for _ in 1 2 3 4 5; do tm capture-pane -p -t 0 >/dev/null; done; poll_cost=$(( ($(now_ms) - s) / 5 ))
+median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+median_latency=$(median "${latencies[@]}")
+median_send=$(median "${sends[@]}")
 
 # A whole new screen: the form with its eight values, then the result table.
 for i in $(seq ${#text}); do tm send-keys -t 0 BSpace; done
@@ -91,5 +100,5 @@ printf 'first screen (form)          %6d bytes\n' "$first"
 printf 'idle CPU at the form         %6s %% of a core over %s s   (limit 1 %%)\n' "$idle_cpu" "$idle"
 printf 'one typed key (echo)         %6d bytes            (limit 64)\n' "$key_bytes"
 printf 'new screen (result table)    %6d bytes            (limit 8192)\n' "$screen_bytes"
-printf 'key to screen under tmux     %6d ms median of %d  (capture-pane poll ~%d ms; window composes every 32 ms)\n' \
-  "$median" "${#latencies[@]}" "$poll_cost"
+printf 'key to screen under tmux     %6d ms median of %d  (of which send-keys ~%d ms; the window composes every 32 ms)\n' \
+  "$median_latency" "${#latencies[@]}" "$median_send"

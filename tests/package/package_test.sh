@@ -91,6 +91,12 @@ else
 fi
 depends=$(field Depends)
 echo "Depends: $depends"
+# The charts of heliox4-table load cairo when drawn, out of dpkg-shlibdeps' sight.
+if [ "$(field Recommends)" = libcairo2 ]; then
+  pass "Recommends libcairo2 for the charts"
+else
+  fail "Recommends is '$(field Recommends)', not libcairo2"
+fi
 
 # Every shared library the programs need belongs to a package named in Depends: the line is
 # dpkg-shlibdeps' work, so a library left out of it is a package that would not run.

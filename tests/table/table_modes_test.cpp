@@ -283,6 +283,23 @@ TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
               std::string::npos) << year.out;
 }
 
+// Places reach the JSON as valid UTF-8 whatever bytes they came in: well-formed UTF-8 stays as
+// it is; a byte that is not (Latin-1 text, a cut sequence) becomes its Latin-1 character.
+TEST(Heliox4TableInput, JsonPlacesStayValidUtf8) {
+    const std::string csv =
+        "place,latitude,day,month,azimuth,slope,reflectance,kt\n"
+        "C\xC3\xA1" "diz,36.5,21,6,0,30,0.2,0.5\n"
+        "C\xE1" "diz,36.5,21,6,0,30,0.2,0.5\n"
+        "Cut\xE2\x82,36.5,21,6,0,30,0.2,0.5\n"
+        "Tab\there \"q\",36.5,21,6,0,30,0.2,0.5\n";
+    TableRun r = runTable({"--input", "-", "--json"}, &csv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* place : {"\"C\xC3\xA1" "diz\"", "\"C\\u00e1diz\"", "\"Cut\\u00e2\\u0082\"",
+                              "\"Tab\\u0009here \\\"q\\\"\""})
+        EXPECT_NE(r.out.find(place), std::string::npos) << place << "\n" << r.out;
+    for (unsigned char c : r.out) EXPECT_TRUE(c < 0x80 || c == 0xC3 || c == 0xA1) << int(c);
+}
+
 TEST(Heliox4TableInput, UnusableHeadersAndOptionsExitTwo) {
     const std::string noKt = "latitude,day,month,azimuth,slope,reflectance\n40,1,1,0,0,0.2\n";
     const std::string twice = "latitude,latitude,day,month,azimuth,slope,reflectance,kt\n";

@@ -1,6 +1,7 @@
 // The calculator end to end: the real heliox4 in a real window under Xvfb, typed at with
 // xdotool, its screens read back from screenshots cell by cell.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -339,8 +340,22 @@ protected:
     }
     void TearDown() override {
         CalculatorEndToEnd::TearDown();
+        for (int fd : taken) close(fd);
         if (listener >= 0) close(listener);
         unsetenv("CUPS_SERVER");
+    }
+    // Takes the connections waiting on the hung scheduler's socket and keeps them open, never
+    // answered (to the program the same hang as a connection never taken); how many it took.
+    int takeConnections() {
+        int count = 0;
+        pollfd waiting{listener, POLLIN, 0};
+        while (poll(&waiting, 1, 0) > 0) {
+            int fd = accept(listener, nullptr, nullptr);
+            if (fd < 0) break;
+            taken.push_back(fd);
+            ++count;
+        }
+        return count;
     }
     // Prints the report and leaves the program at the question for another calculation.
     void printReport() {
@@ -352,6 +367,7 @@ protected:
     }
     std::string dir;
     int listener = -1;
+    std::vector<int> taken;
 };
 
 TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
@@ -368,28 +384,35 @@ TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
             ASSERT_NO_FATAL_FAILURE(startProgramAgain());
         }
         printReport();
+        takeConnections();  // any made while printing
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
         ASSERT_EQ(kill(program.pid, c.first), 0);
         int code = -1;
-        // The exit sequence is held by the final send to the hung scheduler.
+        // The exit sequence is held by the final send to the hung scheduler: its connection shows
+        // that the first signal has been taken (a second one sent before that would merge with it).
+        ASSERT_TRUE(waitUntil(5000, [&] { return takeConnections() > 0; })) << "no final send";
         ASSERT_TRUE(runsFor(&program, 200, &code)) << "ended before its final send";
         if (c.second) {
             ASSERT_GT(held, 0.0) << "no one-signal reference";
             auto second = Clock::now();
             const double before = std::chrono::duration<double>(second - start).count();
             ASSERT_EQ(kill(program.pid, c.second), 0);
-            ASSERT_TRUE(waitForExit(&program, 5000, &code));
+            // The program's part: its exit has begun. (Under load the kernel may then need
+            // seconds to end a graphics driver thread caught in a write; that is not the program.)
+            ASSERT_TRUE(waitForExitStart(&program, 5000));
             double seconds = std::chrono::duration<double>(Clock::now() - second).count();
+            ASSERT_TRUE(waitForExit(&program, 5000, &code));
             // Ignored, the second signal would leave the exit to the send, held - before seconds
             // later; at once means well under that.
-            std::printf("second signal: ended after %.3f s (the send would have held it %.3f s)\n", seconds,
+            std::printf("second signal: exit begun after %.3f s (the send would have held it %.3f s)\n", seconds,
                         held - before);
             EXPECT_LT(seconds, (held - before) / 2);
         } else {
-            ASSERT_TRUE(waitForExit(&program, 10000, &code));
+            ASSERT_TRUE(waitForExitStart(&program, 10000));
             held = std::chrono::duration<double>(Clock::now() - start).count();
-            std::printf("one signal, hung scheduler: ended after %.3f s\n", held);
+            ASSERT_TRUE(waitForExit(&program, 5000, &code));
+            std::printf("one signal, hung scheduler: exit begun after %.3f s\n", held);
             // The send gives up after its own 2 s of wall clock (libcups alone would wait 30-60 s);
             // the work around it is what a busy machine stretches, hence the scaled margin.
             EXPECT_LT(held, 2.0 + scaledTimeoutMs(2000) / 1000.0);

@@ -319,6 +319,17 @@ bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode) {
     return endsWithin(program, scaledTimeoutMs(timeoutMs), exitCode);
 }
 
+bool waitForExitStart(RunningProgram* program, int timeoutMs) {
+    if (program->pid <= 0) return true;
+    const std::string statPath = "/proc/" + std::to_string(program->pid) + "/stat";
+    return waitUntil(timeoutMs, [&] {
+        const std::string stat = readFile(statPath);
+        const size_t close = stat.rfind(')');
+        // Gone from /proc, or the main thread a zombie (state Z or X after the name).
+        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z' || stat[close + 2] == 'X';
+    });
+}
+
 bool runsFor(RunningProgram* program, int ms, int* exitCode) {
     return program->pid > 0 && !endsWithin(program, ms, exitCode);
 }

@@ -61,6 +61,10 @@ bool waitForExit(RunningProgram* program, int timeoutMs, int* exitCode);
 // True when the program is still running after ms (not scaled: this checks that something has
 // NOT happened yet); when it ended, false with its exit code.
 bool runsFor(RunningProgram* program, int ms, int* exitCode);
+// Waits up to the scaled timeoutMs until the program has begun to end: its main thread has
+// exited (the process is ending) or it has ended. The kernel may take a while longer to end the
+// rest on a busy machine (a graphics driver's thread in the middle of a write, for one).
+bool waitForExitStart(RunningProgram* program, int timeoutMs);
 // Kills a program still running (SIGKILL) and reaps it.
 void killProgram(RunningProgram* program);
 std::string readFile(const std::string& path);

@@ -74,9 +74,16 @@ const char* displayArgument(int argc, char** argv) {
 }
 
 // What is wrong with the display for an OpenGL window, empty when nothing is; the depth of its
-// default screen when it answers.
+// default screen when it answers. A display found usable once (when start-up chose the front
+// end) is not opened again to check it.
 std::string openGlDisplayProblem(const char* name, int* depth) {
+    static std::string usableName;
+    static int usableDepth = 0;
     const char* shown = XDisplayName(name);
+    if (shown && *shown && !usableName.empty() && usableName == shown) {
+        *depth = usableDepth;
+        return {};
+    }
     if (!shown || !*shown) return "DISPLAY is not set (no X display to show it on)";
     Display* display = XOpenDisplay(name);
     if (!display) return "no X server answers there, or it refused the connection";
@@ -84,7 +91,11 @@ std::string openGlDisplayProblem(const char* name, int* depth) {
     const bool glx = glXQueryExtension(display, &errorBase, &eventBase);
     *depth = DefaultDepth(display, DefaultScreen(display));
     XCloseDisplay(display);
-    if (glx) return {};
+    if (glx) {
+        usableName = shown;
+        usableDepth = *depth;
+        return {};
+    }
     char reason[120];
     std::snprintf(reason, sizeof reason, "the X server offers no OpenGL (GLX) on its %d-bit screen", *depth);
     return reason;

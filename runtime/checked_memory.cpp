@@ -17,6 +17,9 @@ void* reallocate(void* old, size_t bytes) {
 }  // namespace
 
 void* tryAllocate(size_t bytes) {
+    // calloc takes large blocks as fresh zero pages from the system, touched only when used:
+    // the string store and page table's megabytes cost nothing at start-up this way.
+    if (seam.load(std::memory_order_acquire) == nullptr) return std::calloc(1, bytes == 0 ? 1 : bytes);
     void* block = reallocate(nullptr, bytes);
     if (block) std::memset(block, 0, bytes);
     return block;

@@ -3,10 +3,11 @@
 # resident memory and the string store's heap and slot list at cycle 10 and every STEP cycles, as
 # a table (+RSS: above cycle 10, after the first cycles have set up the pages and the printer). The
 # store reclaims freed strings only by compaction: the heap's bytes when a new string does not
-# fit (about every 3,000 cycles), its slot list only when all 65,536 slots are used. A cycle
-# leaves 6 to 8 vacated slots (about 6 on this build), so memory climbs until the slot list first
-# fills, between cycles 8,500 and 11,000, at about +1.5 MB (the 1 MB heap and the 512 kB list
-# wholly touched), and stays flat after that: the default run of 14,000 cycles shows both sides.
+# fit (first near cycle 3,000), its slot list only when all 65,536 slots are used. A cycle leaves
+# 6 to 8 vacated slots (about 6 on this build), so the list first fills between cycles 8,500 and
+# 11,000. Memory climbs while the 1 MB heap and the 512 kB list are touched for the first time
+# (the list's pages count only if the allocator handed them over untouched): at most about
+# +1.5 MB, and flat after the list's first compaction. The default 14,000 cycles show both sides.
 # Not run by the tests: it takes about half an hour (the key waits, not the CPU).
 #   bench/endurance_memory.sh [BUILD_DIR] [CYCLES] [STEP]     (default: build, 14000, 500)
 set -euo pipefail

@@ -182,13 +182,14 @@ TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
                 atEnd.strings.heapListCount);
     // Resident memory: what grows after the first cycles is the string store's two fixed buffers
     // being touched for the first time, and nothing else. Freed strings are only reclaimed by a
-    // compaction: the heap's (1 MB) when a new string does not fit, about every 3,000 cycles; the
-    // slot list's when all of its 65,536 slots are used. A cycle leaves 6 to 8 vacated slots, so
-    // the list first fills between cycles 8,500 and 11,000, and until then each new slot touches
-    // new memory. The designed plateau is therefore both buffers wholly touched: 1 MB of heap plus
-    // 65,536 slots of 8 bytes (512 kB), about +1.5 MB, flat after the list's first compaction (the
-    // rule stays as it is; bench/endurance_memory.sh shows it over 14,000 cycles). 64 kB covers
-    // the allocator's own pages.
+    // compaction: the heap's bytes (1 MB) when a new string does not fit, first near cycle 3,000;
+    // the slot list only when all of its 65,536 slots are used. A cycle leaves 6 to 8 vacated
+    // slots, so the list first fills between cycles 8,500 and 11,000; until then each new slot
+    // may touch a page not touched before (unless the allocator handed the list over already
+    // touched). The designed plateau is both buffers wholly touched: 1 MB of heap plus 65,536
+    // slots of 8 bytes (512 kB), at most about +1.5 MB, flat after the list's first compaction
+    // (the rule stays as it is; bench/endurance_memory.sh tables 14,000 cycles). 64 kB covers the
+    // allocator's own pages.
     const long plateauKb =
         long((atEnd.strings.heapSize + (size_t{atEnd.strings.heapListCapacity} + 1) * sizeof(RtString*)) / 1024);
     std::printf("designed plateau: %ld kB above cycle 10 at most\n", plateauKb + 64);

@@ -39,6 +39,7 @@ void programThreadMain(void (*program)()) {
 
 [[noreturn]] void exitSequence() {
     exitAcknowledged.store(1, std::memory_order_release);
+    exitAcknowledged.notify_all();  // the timer thread waits on it
     pendingEvent.store(1, std::memory_order_release);
     while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);
     if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();
@@ -52,8 +53,8 @@ void setServicePassHooks(const ServicePassHooks& newHooks) { hooks = newHooks; }
 void timerThreadMain() {
     // The table of timed events holds nothing the calculator enables, so a scan every 1 ms would
     // find nothing and only cost a thousand wake-ups a second (most of the idle CPU). The thread
-    // looks for the exit as often as the exit sequence looks for the stopped threads.
-    while (!exitAcknowledged.load(std::memory_order_acquire)) sleepMs(exitPollMs);
+    // sleeps until the exit sequence wakes it.
+    while (!exitAcknowledged.load(std::memory_order_acquire)) exitAcknowledged.wait(0, std::memory_order_acquire);
     threadsStopped.fetch_or(2, std::memory_order_release);
 }
 

@@ -349,8 +349,11 @@ std::string readFile(const std::string& path) {
 }
 
 std::string runOnDisplay(const XServer& server, const std::string& command, int* status) {
-    std::string full = "DISPLAY=" + server.display + " " + command;
-    FILE* f = popen(full.c_str(), "r");
+    return run("DISPLAY=" + server.display + " " + command, status);
+}
+
+std::string run(const std::string& command, int* status) {
+    FILE* f = popen(command.c_str(), "r");
     std::string out;
     if (!f) {
         if (status) *status = -1;

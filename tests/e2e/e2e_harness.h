@@ -69,7 +69,9 @@ bool waitForExitStart(RunningProgram* program, int timeoutMs);
 void killProgram(RunningProgram* program);
 std::string readFile(const std::string& path);
 
-// Runs a shell command with DISPLAY set to the server; its stdout, and the exit status.
+// Runs a shell command; its stdout, and the exit status (-1 when it did not exit by itself).
+std::string run(const std::string& command, int* status = nullptr);
+// run with DISPLAY set to the server.
 std::string runOnDisplay(const XServer& server, const std::string& command, int* status = nullptr);
 
 // The first window whose name is exactly name, waiting up to the scaled timeoutMs; 0 when none

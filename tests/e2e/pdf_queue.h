@@ -20,18 +20,6 @@
 #error "HELIOX_SOURCE_DIR must name the source folder"
 #endif
 
-inline std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    int rc = pclose(pipe);
-    if (status) *status = rc;
-    return out;
-}
-
 inline std::string settingOf(const std::string& lines, const std::string& key) {
     std::istringstream in(lines);
     std::string line;

@@ -12,77 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e_harness.h"
-#include "page_reader.h"
-#include "pdf_queue.h"
-#include "platform/cups_printer.h"
+#include "calculator_e2e_support.h"
 
 namespace {
 
-constexpr int startTimeoutMs = 15000;
-constexpr int screenTimeoutMs = 5000;
-
-// The worked example: Madrid, latitude 40, 21 June, plane facing south at 30 degrees.
-const std::vector<std::string> workedExample = {"Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"};
-
 class CalculatorEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (IsSkipped()) return;
-        if (!xServerAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(startXServer(&server));
-        program = launchProgram(server, HELIOX4_PROGRAM, {});
-        window = waitForWindow(server, "Untitled", startTimeoutMs);
-        ASSERT_NE(window, 0u) << readFile(program.stderrPath);
-        run("xdotool windowmove --sync " + std::to_string(window) + " 0 0");
-        run("xdotool mousemove 320 200");
-        ASSERT_TRUE(waitForText(11, "Localidad y pais :  ?")) << row(screen(), 11);
-    }
-    void TearDown() override {
-        killProgram(&program);
-        stopXServer(&server);
-    }
-
-    std::string run(const std::string& command) { return runOnDisplay(server, command); }
-    // After the program has ended: a new one on the same server, at its form.
-    void startProgramAgain() {
-        program = launchProgram(server, HELIOX4_PROGRAM, {});
-        window = waitForWindow(server, "Untitled", startTimeoutMs);
-        ASSERT_NE(window, 0u) << readFile(program.stderrPath);
-        run("xdotool windowmove --sync " + std::to_string(window) + " 0 0");
-        ASSERT_TRUE(waitForText(11, "Localidad y pais :  ?")) << row(screen(), 11);
-    }
-
-    std::vector<ScreenCell> screen() {
-        Image image;
-        if (!screenshot(server, window, &image) || image.width < 640 || image.height < 400) return {};
-        return readCells(image, 0, 0, 80, 25);
-    }
-    // Always 80 characters ('?' where the screen could not be read); rows here are 1-based.
-    std::string row(const std::vector<ScreenCell>& cells, int r) { return cellText(cells, 80, r - 1); }
-    // Waits until row r holds text (anywhere in the row).
-    bool waitForText(int r, const std::string& text) {
-        return waitUntil(screenTimeoutMs, [&] { return row(screen(), r).find(text) != std::string::npos; });
-    }
-    void type(const std::string& text) { run("xdotool type --delay 20 '" + text + "'"); }
-    void key(const std::string& name) { run("xdotool key " + name); }
-    void enterValues(const std::vector<std::string>& values) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            type(values[i]);
-            key("Return");
-            ASSERT_TRUE(waitForText(12 + int(i) > 18 ? 22 : 12 + int(i),
-                                    12 + int(i) > 18 ? "correctos (S/N)" : "? "))
-                << "after field " << i;
-        }
-    }
-
-    XServer server;
-    RunningProgram program;
-    unsigned long window = 0;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startAtTheForm(&calc)); }
+    void TearDown() override { stopCalculator(&calc); }
+    Calculator calc;
 };
 
 TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
-    std::vector<ScreenCell> cells = screen();
+    std::vector<ScreenCell> cells = screen(calc);
     ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 2).substr(58, 16), " HELIOX4 2.1/95 ");
     EXPECT_EQ(row(cells, 3).substr(5, 66), "   ESTE PROGRAMA CALCULA LA RADIACION INCIDENTE SOBRE UN PLANO CON");
@@ -91,8 +33,8 @@ TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
     EXPECT_EQ(cells[1 * 80 + 59], canonicalCell('H', 15, 2));
     EXPECT_EQ(cells[2 * 80 + 4], canonicalCell(179, 15, 1));
 
-    enterValues(workedExample);
-    cells = screen();
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    cells = screen(calc);
     ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 11).substr(42, 8), "? Madrid");
     EXPECT_EQ(row(cells, 18).substr(42, 5), "? 0.5");
@@ -101,21 +43,21 @@ TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
     EXPECT_EQ(cells[21 * 80 + 18], canonicalCell('L', 8, 7));
 
     // N redraws the texts, blanks the fields and the bar, and asks again from the first field.
-    key("n");
+    keys(calc, "n");
     ASSERT_TRUE(waitUntil(screenTimeoutMs, [&] {
-        std::vector<ScreenCell> c = screen();
+        std::vector<ScreenCell> c = screen(calc);
         return row(c, 12).substr(42, 27) == std::string(27, ' ') && row(c, 11).substr(42, 3) == "? " + std::string(1, ' ');
     }));
-    cells = screen();
+    cells = screen(calc);
     EXPECT_EQ(row(cells, 22).substr(17, 46), std::string(46, ' '));
     EXPECT_EQ(row(cells, 11).substr(5, 35), "                 Localidad y pais :");
 }
 
 TEST_F(CalculatorEndToEnd, ResultScreenOfTheWorkedExample) {
-    enterValues(workedExample);
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir los resultados"));
-    std::vector<ScreenCell> cells = screen();
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    keys(calc, "s");
+    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir los resultados"));
+    std::vector<ScreenCell> cells = screen(calc);
     EXPECT_EQ(row(cells, 17).substr(1, 76),
               "\xB3 12 \xB3   238.8   385.4     8.7  632.9\xB3\xB3 24 \xB3     0.0     0.0     0.0    0.0\xB3");
     EXPECT_EQ(row(cells, 19).substr(1, 76),
@@ -125,42 +67,42 @@ TEST_F(CalculatorEndToEnd, ResultScreenOfTheWorkedExample) {
 }
 
 TEST_F(CalculatorEndToEnd, AnotherCalculationStartsFromABlankFormAndNoEndsAfterAKey) {
-    enterValues(workedExample);
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("n");
-    ASSERT_TRUE(waitForText(22, "Desea realizar otros c\xA0lculos"));
-    key("s");
-    ASSERT_TRUE(waitForText(11, "Localidad y pais :  ? "));
-    std::vector<ScreenCell> cells = screen();
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    keys(calc, "s");
+    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir"));
+    keys(calc, "n");
+    ASSERT_TRUE(waitForText(calc, 22, "Desea realizar otros c\xA0lculos"));
+    keys(calc, "s");
+    ASSERT_TRUE(waitForText(calc, 11, "Localidad y pais :  ? "));
+    std::vector<ScreenCell> cells = screen(calc);
     for (int r = 12; r <= 18; ++r) EXPECT_EQ(row(cells, r).substr(42, 27), std::string(27, ' ')) << r;
     EXPECT_EQ(row(cells, 25), std::string(80, ' '));
 
-    enterValues({"Sevilla", "37.4", "1", "1", "0", "0", "0.2", "0.6"});
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("n");
-    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
-    key("n");
-    ASSERT_TRUE(waitForText(25, "Press any key to continue"));
-    cells = screen();
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, {"Sevilla", "37.4", "1", "1", "0", "0", "0.2", "0.6"}));
+    keys(calc, "s");
+    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir"));
+    keys(calc, "n");
+    ASSERT_TRUE(waitForText(calc, 22, "otros c\xA0lculos"));
+    keys(calc, "n");
+    ASSERT_TRUE(waitForText(calc, 25, "Press any key to continue"));
+    cells = screen(calc);
     ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 25), "Press any key to continue" + std::string(55, ' '));
     EXPECT_EQ(cells[24 * 80], canonicalCell('P', 15, 1));
     int code = -1;
-    EXPECT_TRUE(runsFor(&program, 300, &code)) << "ended before a key was pressed";
-    key("space");
-    ASSERT_TRUE(waitForExit(&program, 5000, &code));
+    EXPECT_TRUE(runsFor(&calc.program, 300, &code)) << "ended before a key was pressed";
+    keys(calc, "space");
+    ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
     EXPECT_EQ(code, 0);
 }
 
 TEST_F(CalculatorEndToEnd, ClosingTheWindowDuringInputEndsWithCodeZero) {
-    type("Madr");
-    ASSERT_TRUE(sendCloseRequest(server, window));
+    type(calc, "Madr");
+    ASSERT_TRUE(sendCloseRequest(calc.server, calc.window));
     int code = -1;
-    ASSERT_TRUE(waitForExit(&program, 5000, &code));
+    ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(readFile(program.stderrPath).find("Press any key"), std::string::npos);
+    EXPECT_EQ(readFile(calc.program.stderrPath).find("Press any key"), std::string::npos);
 }
 
 // Printing for real: the report goes to a private scheduler's PDF queue, and the PDF is read
@@ -183,40 +125,22 @@ protected:
 
 TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
     CupsPrinter geometry{};
-    ASSERT_TRUE(openDefaultPrinter(&geometry));
-    closePrinter(&geometry);
+    ASSERT_TRUE(printerGeometry(&geometry));
 
-    enterValues(workedExample);
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("s");
-    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
     EXPECT_EQ(findPdf(queue.pdfDir), "") << "the report was sent before the page was idle";
-    key("n");
-    ASSERT_TRUE(waitForText(25, "Press any key"));
-    key("space");
+    keys(calc, "n");
+    ASSERT_TRUE(waitForText(calc, 25, "Press any key"));
+    keys(calc, "space");
     int code = -1;
-    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
     EXPECT_EQ(code, 0);
 
-    std::string pdf;
-    ASSERT_TRUE(waitUntil(60000, [&] {
-        pdf = findPdf(queue.pdfDir);
-        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
-    })) << queue.lpstat("-l -W all -o");
-    std::string prefix = queue.dir + "/report";
-    int status = 0;
-    ::run("pdftoppm -gray -singlefile -r " + std::to_string(geometry.dpiX) + " '" + pdf + "' '" + prefix + "' 2>&1", &status);
-    ASSERT_EQ(status, 0);
-    GrayImage image;
-    ASSERT_TRUE(readPgm(prefix + ".pgm", &image));
-    double sx = double(image.width) / geometry.sheetWidth, sy = double(image.height) / geometry.sheetHeight;
-    // Page pixel (x, y) is read at the middle of the device pixels it was stretched over.
-    auto ink = [&](int x, int y) {
-        int dx = int((geometry.areaLeft + (x + 0.5) * geometry.areaWidth / 640.0) * sx);
-        int dy = int((geometry.areaTop + (y + 0.5) * geometry.areaHeight / 960.0) * sy);
-        return image.dark(std::min(dx, image.width - 1), std::min(dy, image.height - 1));
-    };
+    const std::string pdf = waitForPrintedPdf(queue);
+    ASSERT_NE(pdf, "") << queue.lpstat("-l -W all -o");
+    PrintedPage page;
+    ASSERT_TRUE(renderPrintedPage(queue, pdf, geometry, &page));
     const std::string rule(60, '=');
     std::vector<std::string> expected = {
         "",
@@ -245,7 +169,7 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
     expected.push_back(rule);
     expected.push_back("");
     for (size_t r = 1; r <= expected.size(); ++r) {
-        std::string got = readRow(ink, int(r));
+        std::string got = printedRow(page, int(r));
         if (r >= firstHour && r < firstHour + 15) {
             char hour[16];
             std::snprintf(hour, sizeof hour, ": %8.2f  :", double(r - firstHour + 5));
@@ -253,7 +177,7 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
         } else
             EXPECT_EQ(got, expected[r - 1]) << "row " << r;
     }
-    EXPECT_EQ(readRow(ink, int(firstHour) + 7), ":    12.00  :   238.84  :   385.39  :     8.69  :   632.92");
+    EXPECT_EQ(printedRow(page, int(firstHour) + 7), ":    12.00  :   238.84  :   385.39  :     8.69  :   632.92");
 }
 
 // The end of the desktop session (SIGTERM), Ctrl+C in the terminal (SIGINT) and the terminal
@@ -261,38 +185,31 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
 TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithCodeZero) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
-        if (program.pid <= 0) {
-            ASSERT_NO_FATAL_FAILURE(startProgramAgain());
+        if (calc.program.pid <= 0) {
+            ASSERT_NO_FATAL_FAILURE(startAtTheForm(&calc));
         }
-        type("Madr");
-        ASSERT_EQ(kill(program.pid, signalNumber), 0);
+        type(calc, "Madr");
+        ASSERT_EQ(kill(calc.program.pid, signalNumber), 0);
         int code = -1;
-        ASSERT_TRUE(waitForExit(&program, 5000, &code));
+        ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(readFile(program.stderrPath), "");
+        EXPECT_EQ(readFile(calc.program.stderrPath), "");
     }
 }
 
 // Printing for real, then the session ends before the idle flush: the exit sequence sends the
 // report, and the process ends with code 0.
 TEST_F(CalculatorPrinting, SigtermBeforeTheIdleFlushStillSendsTheReport) {
-    enterValues(workedExample);
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("s");
-    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
     auto printed = std::chrono::steady_clock::now();
-    ASSERT_EQ(kill(program.pid, SIGTERM), 0);
+    ASSERT_EQ(kill(calc.program.pid, SIGTERM), 0);
     int code = -1;
-    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
     EXPECT_EQ(code, 0);
     EXPECT_LT(seconds, 10.0) << "the idle flush, not the exit sequence, may have sent the report";
-    std::string pdf;
-    EXPECT_TRUE(waitUntil(60000, [&] {
-        pdf = findPdf(queue.pdfDir);
-        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
-    })) << queue.lpstat("-l -W all -o");
+    EXPECT_NE(waitForPrintedPdf(queue), "") << queue.lpstat("-l -W all -o");
     EXPECT_EQ(queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-2"), std::string::npos)
         << "the report went out twice";
 }
@@ -300,24 +217,17 @@ TEST_F(CalculatorPrinting, SigtermBeforeTheIdleFlushStillSendsTheReport) {
 // The window closed while the idle flush is sending the report: the send is finished, nothing is
 // sent twice, and the process ends with code 0.
 TEST_F(CalculatorPrinting, ClosingTheWindowWhileThePageIsSentEndsWithThePageSent) {
-    enterValues(workedExample);
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("s");
-    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
     // The idle flush starts 10 s after the print; close as soon as its job exists.
     bool jobSeen = waitUntil(20000, [&] { return queue.lpstat("-W all -o " + queue.queue).find(queue.queue + "-") != std::string::npos; });
     bool stillSending = queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") == std::string::npos;
-    ASSERT_TRUE(sendCloseRequest(server, window));
+    ASSERT_TRUE(sendCloseRequest(calc.server, calc.window));
     std::printf("job seen: %d, not completed yet when closed: %d\n", jobSeen, stillSending);
     int code = -1;
-    ASSERT_TRUE(waitForExit(&program, 10000, &code));
+    ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
     EXPECT_EQ(code, 0);
-    std::string pdf;
-    EXPECT_TRUE(waitUntil(60000, [&] {
-        pdf = findPdf(queue.pdfDir);
-        return !pdf.empty() && queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-") != std::string::npos;
-    })) << queue.lpstat("-l -W all -o");
+    EXPECT_NE(waitForPrintedPdf(queue), "") << queue.lpstat("-l -W all -o");
     EXPECT_EQ(queue.lpstat("-W all -o " + queue.queue).find(queue.queue + "-2"), std::string::npos)
         << "the report went out twice";
 }
@@ -357,14 +267,6 @@ protected:
         }
         return count;
     }
-    // Prints the report and leaves the program at the question for another calculation.
-    void printReport() {
-        enterValues(workedExample);
-        key("s");
-        ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-        key("s");
-        ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
-    }
     std::string dir;
     int listener = -1;
     std::vector<int> taken;
@@ -380,38 +282,39 @@ TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
     double held = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
-        if (program.pid <= 0) {
-            ASSERT_NO_FATAL_FAILURE(startProgramAgain());
+        if (calc.program.pid <= 0) {
+            ASSERT_NO_FATAL_FAILURE(startAtTheForm(&calc));
         }
-        printReport();
+        ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+        ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
         takeConnections();  // any made while printing
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
-        ASSERT_EQ(kill(program.pid, c.first), 0);
+        ASSERT_EQ(kill(calc.program.pid, c.first), 0);
         int code = -1;
         // The exit sequence is held by the final send to the hung scheduler: its connection shows
         // that the first signal has been taken (a second one sent before that would merge with it).
         ASSERT_TRUE(waitUntil(5000, [&] { return takeConnections() > 0; })) << "no final send";
-        ASSERT_TRUE(runsFor(&program, 200, &code)) << "ended before its final send";
+        ASSERT_TRUE(runsFor(&calc.program, 200, &code)) << "ended before its final send";
         if (c.second) {
             ASSERT_GT(held, 0.0) << "no one-signal reference";
             auto second = Clock::now();
             const double before = std::chrono::duration<double>(second - start).count();
-            ASSERT_EQ(kill(program.pid, c.second), 0);
+            ASSERT_EQ(kill(calc.program.pid, c.second), 0);
             // The program's part: its exit has begun. (Under load the kernel may then need
             // seconds to end a graphics driver thread caught in a write; that is not the program.)
-            ASSERT_TRUE(waitForExitStart(&program, 5000));
+            ASSERT_TRUE(waitForExitStart(&calc.program, 5000));
             double seconds = std::chrono::duration<double>(Clock::now() - second).count();
-            ASSERT_TRUE(waitForExit(&program, 5000, &code));
+            ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
             // Ignored, the second signal would leave the exit to the send, held - before seconds
             // later; at once means well under that.
             std::printf("second signal: exit begun after %.3f s (the send would have held it %.3f s)\n", seconds,
                         held - before);
             EXPECT_LT(seconds, (held - before) / 2);
         } else {
-            ASSERT_TRUE(waitForExitStart(&program, 10000));
+            ASSERT_TRUE(waitForExitStart(&calc.program, 10000));
             held = std::chrono::duration<double>(Clock::now() - start).count();
-            ASSERT_TRUE(waitForExit(&program, 5000, &code));
+            ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
             std::printf("one signal, hung scheduler: exit begun after %.3f s\n", held);
             // The send gives up after its own 2 s of wall clock (libcups alone would wait 30-60 s);
             // the work around it is what a busy machine stretches, hence the scaled margin.

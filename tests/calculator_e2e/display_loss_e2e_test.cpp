@@ -11,75 +11,30 @@
 #include <string>
 #include <vector>
 
-#include "e2e_harness.h"
-#include "pdf_queue.h"
+#include "calculator_e2e_support.h"
 
 namespace {
-
-constexpr int startTimeoutMs = 15000;
-constexpr int screenTimeoutMs = 5000;
-
-const std::vector<std::string> workedExample = {"Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"};
 
 std::string lostLine(const std::string& display) { return "heliox4: lost the connection to the display " + display + "\n"; }
 
 class DisplayLoss : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!xServerAvailable()) GTEST_SKIP() << "Xvfb is not installed";
-    }
     void TearDown() override {
-        killProgram(&program);
-        stopXServer(&server);
+        stopCalculator(&calc);
         queue.stop();
         unsetenv("CUPS_SERVER");
-    }
-    void startAtTheForm() {
-        ASSERT_TRUE(startXServer(&server));
-        program = launchProgram(server, HELIOX4_PROGRAM, {});
-        window = waitForWindow(server, "Untitled", startTimeoutMs);
-        ASSERT_NE(window, 0u) << readFile(program.stderrPath);
-        runOnDisplay(server, "xdotool windowmove --sync " + std::to_string(window) + " 0 0");
-        runOnDisplay(server, "xdotool mousemove 320 200");
-        ASSERT_TRUE(waitForText(11, "Localidad y pais :  ?"));
-    }
-    std::string row(int r) {
-        Image image;
-        if (!screenshot(server, window, &image) || image.width < 640 || image.height < 400) return {};
-        return cellText(readCells(image, 0, 0, 80, 25), 80, r - 1);
-    }
-    bool waitForText(int r, const std::string& text) {
-        return waitUntil(screenTimeoutMs, [&] { return row(r).find(text) != std::string::npos; });
-    }
-    void key(const std::string& name) { runOnDisplay(server, "xdotool key " + name); }
-    void enterValues(const std::vector<std::string>& values) {
-        for (size_t i = 0; i < values.size(); ++i) {
-            runOnDisplay(server, "xdotool type --delay 20 '" + values[i] + "'");
-            key("Return");
-            const int r = 12 + int(i) > 18 ? 22 : 12 + int(i);
-            ASSERT_TRUE(waitForText(r, 12 + int(i) > 18 ? "correctos (S/N)" : "? ")) << "after field " << i;
-        }
     }
     // Kills the X server under the program, as a crash of the server or the end of the session
     // does. After SIGKILL the server leaves its socket and lock file: they are removed.
     void killServer(int signalNumber) {
-        ASSERT_EQ(kill(server.pid, signalNumber), 0);
-        const std::string number = server.display.substr(1);
-        stopXServer(&server);  // reaps it
+        ASSERT_EQ(kill(calc.server.pid, signalNumber), 0);
+        const std::string number = calc.server.display.substr(1);
+        stopXServer(&calc.server);  // reaps it
         unlink(("/tmp/.X11-unix/X" + number).c_str());
         unlink(("/tmp/.X" + number + "-lock").c_str());
     }
-    int completedJobs() {
-        const std::string done = queue.lpstat("-W completed -o " + queue.queue);
-        int jobs = 0;
-        for (size_t at = done.find(queue.queue + "-"); at != std::string::npos; at = done.find(queue.queue + "-", at + 1))
-            ++jobs;
-        return jobs;
-    }
 
-    XServer server;
-    RunningProgram program;
-    unsigned long window = 0;
+    Calculator calc;
     PdfQueue queue;
 };
 
@@ -88,27 +43,23 @@ protected:
 TEST_F(DisplayLoss, ServerKilledWithAReportWaitingSendsItAndEndsWithCodeOne) {
     ASSERT_TRUE(queue.start()) << queue.failure;
     useServer(queue.server);  // heliox4 inherits CUPS_SERVER
-    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
-    const std::string display = server.display;
-    ASSERT_NO_FATAL_FAILURE(enterValues(workedExample));
-    key("s");
-    ASSERT_TRUE(waitForText(22, "Desea imprimir"));
-    key("s");
-    ASSERT_TRUE(waitForText(22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm(&calc));
+    const std::string display = calc.server.display;
+    ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
+    ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
     EXPECT_EQ(findPdf(queue.pdfDir), "") << "the report was sent before the page was idle";
     const auto printed = std::chrono::steady_clock::now();
 
     ASSERT_NO_FATAL_FAILURE(killServer(SIGKILL));
     int code = -1;
-    ASSERT_TRUE(waitForExit(&program, 30000, &code)) << "still running after the display went away";
+    ASSERT_TRUE(waitForExit(&calc.program, 30000, &code)) << "still running after the display went away";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(readFile(program.stderrPath), lostLine(display));
+    EXPECT_EQ(readFile(calc.program.stderrPath), lostLine(display));
     EXPECT_LT(seconds, 10.0) << "the idle flush, not the exit sequence, may have sent the report";
 
-    EXPECT_TRUE(waitUntil(60000, [&] { return !findPdf(queue.pdfDir).empty() && completedJobs() >= 1; }))
-        << queue.lpstat("-l -W all -o");
-    EXPECT_EQ(completedJobs(), 1) << queue.lpstat("-W all -o");
+    EXPECT_NE(waitForPrintedPdf(queue), "") << queue.lpstat("-l -W all -o");
+    EXPECT_EQ(completedJobs(queue), 1) << queue.lpstat("-W all -o");
 }
 
 // With the form waiting for a value, the server ends (SIGTERM: it closes its clients) or dies
@@ -116,14 +67,14 @@ TEST_F(DisplayLoss, ServerKilledWithAReportWaitingSendsItAndEndsWithCodeOne) {
 TEST_F(DisplayLoss, ServerGoneWhileTheFormWaitsEndsWithCodeOne) {
     for (int signalNumber : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signalNumber);
-        ASSERT_NO_FATAL_FAILURE(startAtTheForm());
-        const std::string display = server.display;
-        runOnDisplay(server, "xdotool type --delay 20 'Madr'");
+        ASSERT_NO_FATAL_FAILURE(startAtTheForm(&calc));
+        const std::string display = calc.server.display;
+        type(calc, "Madr");
         ASSERT_NO_FATAL_FAILURE(killServer(signalNumber));
         int code = -1;
-        ASSERT_TRUE(waitForExit(&program, 20000, &code)) << "still running after the display went away";
+        ASSERT_TRUE(waitForExit(&calc.program, 20000, &code)) << "still running after the display went away";
         EXPECT_EQ(code, 1);
-        EXPECT_EQ(readFile(program.stderrPath), lostLine(display));
+        EXPECT_EQ(readFile(calc.program.stderrPath), lostLine(display));
     }
 }
 
@@ -144,15 +95,18 @@ TEST(NoDisplay, OneLineNamingTheDisplayAndTheReasonThenCodeOne) {
         {"env DISPLAY=" + dead,
          "heliox4: cannot open the window on the display " + dead + ": no X server answers there, or it refused the connection" + hint},
     };
+    ASSERT_TRUE(xServerAvailable()) << "Xvfb is not installed (scripts/test installs it)";
     XServer noGl;
-    if (xServerAvailable() && startXServer(&noGl, {"-extension", "GLX"}))
-        cases.push_back({"env DISPLAY=" + noGl.display, "heliox4: cannot open the window on the display " + noGl.display +
-                                                            ": the X server offers no OpenGL (GLX) on its 24-bit screen" + hint});
+    ASSERT_TRUE(startXServer(&noGl, {"-extension", "GLX"}));
+    cases.push_back({"env DISPLAY=" + noGl.display, "heliox4: cannot open the window on the display " + noGl.display +
+                                                        ": the X server offers no OpenGL (GLX) on its 24-bit screen" + hint});
+    // A program that hangs instead is ended, and fails the comparison.
+    const std::string timeout = "timeout " + std::to_string(scaledTimeoutMs(10000) / 1000) + " ";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment);
         int status = -1;
         const std::string out =
-            run(c.environment + " timeout 30 " HELIOX4_PROGRAM " 2>&1 >/dev/null; echo \"exit $?\"", &status);
+            run(c.environment + " " + timeout + HELIOX4_PROGRAM " 2>&1 >/dev/null; echo \"exit $?\"", &status);
         EXPECT_EQ(out, c.expected + "exit 1\n");
     }
     stopXServer(&noGl);

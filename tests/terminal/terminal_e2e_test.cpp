@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
 #include "terminal/code_page_unicode.h"
+#include "e2e_harness.h"
 #include "vt_screen.h"
 #if __has_include("program/end_prompt.h")
 #include "program/end_prompt.h"
@@ -34,35 +33,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr int deadlineMs = 20000;  // generous: a busy machine, two processes drawing
-
-std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    int s = pclose(p);
-    if (status) *status = s;
-    return out;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool waitUntil(int ms, const std::function<bool()>& done) {
-    for (auto end = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < end;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
+// What an idle machine needs with a margin; the harness scales every wait.
+constexpr int deadlineMs = 10000;
 
 std::string quote(const std::string& s) {
     std::string q = "'";
@@ -98,23 +70,40 @@ std::string heldRow(int row) {  // 1-based, code page 437
     return s;
 }
 
+const std::string formPrompt = "Localidad y pais :  ?";
+
 class TerminalEndToEnd : public ::testing::Test {
 protected:
+    // A private tmux server, this process's child: the parent-death signal ends it with the test
+    // process however that ends, TearDown ends it after every test, passed or failed, and its
+    // socket and the panes' files live in the run folder.
     void SetUp() override {
-        int status = 0;
+        int status = -1;
         run("tmux -V >/dev/null 2>&1", &status);
-        if (status != 0) FAIL() << "tmux is not installed (scripts/test installs it)";
-        char pattern[] = "/tmp/heliox-term-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        socket = "heliox-term-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+        ASSERT_EQ(status, 0) << "tmux is not installed (scripts/test installs it)";
+        dir = makeRunSubfolder("terminal");
+        ASSERT_FALSE(dir.empty()) << "no folder in " << runFolder();
+        socket = dir + "/tmux.sock";
+        server = startOwnedProcess({"tmux", "-S", socket, "-f", "/dev/null", "-D"}, dir + "/tmux.out", SIGTERM);
+        ASSERT_GT(server, 0);
+        // A command that needs a server and does not start one: it answers once the socket does.
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
+            int answered = -1;
+            run(tmux("show-options -g >/dev/null 2>&1"), &answered);
+            return answered == 0;
+        })) << "the tmux server does not answer: " << readFile(dir + "/tmux.out");
     }
     void TearDown() override {
-        if (!socket.empty()) run(tmux("kill-server") + " 2>/dev/null");
-        if (!dir.empty()) run("rm -rf " + quote(dir));
+        if (server <= 0) return;
+        run(tmux("kill-server 2>/dev/null"));
+        if (!waitUntil(deadlineMs, [&] { return waitpid(server, nullptr, WNOHANG) == server; })) {
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+        }
+        server = -1;
     }
 
-    std::string tmux(const std::string& args) { return "tmux -L " + socket + " -f /dev/null " + args; }
+    std::string tmux(const std::string& args) { return "tmux -S " + quote(socket) + " -f /dev/null " + args; }
 
     // The program in a new 80 x 25 pane, between two readings of the terminal's settings. The
     // printer points at a socket that does not exist, so that printing is silent.
@@ -127,6 +116,11 @@ protected:
         int status = 0;
         run(tmux("new-session -d -x 80 -y 25 " + quote("sh -c " + quote(script))), &status);
         ASSERT_EQ(status, 0);
+    }
+    // The program in a new pane, at its form.
+    void startAtTheForm(const std::string& options = "--terminal", const std::string& environment = "") {
+        ASSERT_NO_FATAL_FAILURE(startPane(options, environment));
+        ASSERT_TRUE(paneShows(11, formPrompt)) << readFile(dir + "/stderr");
     }
     void keys(const std::string& args) { run(tmux("send-keys -t 0 " + args)); }
     void type(const std::string& text) { keys("-l " + quote(text)); }
@@ -189,13 +183,12 @@ protected:
         });
         return pid;
     }
-    bool waitForEnd() {
-        return waitUntil(deadlineMs, [&] {
+    // Waits for the program's end: exit code 0, and the terminal's settings as they were before.
+    void expectEndWithSettingsRestored() {
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
             struct stat s {};
             return stat((dir + "/after").c_str(), &s) == 0 && s.st_size > 0;
-        });
-    }
-    void expectSettingsRestored() {
+        })) << readFile(dir + "/stderr");
         EXPECT_EQ(readFile(dir + "/code"), "0\n");
         std::string before = readFile(dir + "/before"), after = readFile(dir + "/after");
         EXPECT_FALSE(before.empty());
@@ -203,7 +196,7 @@ protected:
     }
 
     std::string dir, socket;
-    static inline int serial = 0;
+    pid_t server = -1;
 };
 
 // The dialogue on a program thread of this test, fed the same keys as the pane.
@@ -224,7 +217,7 @@ void startHeldDialogue() {
 }
 void typeHere(const std::string& keys) {
     for (unsigned char c : keys) {
-        while (keyQueueCount() >= 14) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitUntil(deadlineMs, [] { return keyQueueCount() < 14; });
         keyDown(c);
         keyUp(c);
     }
@@ -235,10 +228,8 @@ bool heldShows(int row, const std::string& cp437) {
 
 TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack) {
     startHeldDialogue();
-    ASSERT_NO_FATAL_FAILURE(startPane());
-    const std::string form = "Localidad y pais :  ?";
-    ASSERT_TRUE(heldShows(11, form));
-    ASSERT_TRUE(paneShows(11, form)) << readFile(dir + "/stderr");
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
+    ASSERT_TRUE(heldShows(11, formPrompt));
     expectPaneShowsHeldPage("the form");
 
     // The worked example: Madrid, latitude 40, 21 June, plane facing south at 30 degrees.
@@ -272,8 +263,7 @@ TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack
     expectPaneShowsHeldPage("the end");
 
     keys("Space");
-    ASSERT_TRUE(waitForEnd()) << readFile(dir + "/stderr");
-    expectSettingsRestored();
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
     EXPECT_EQ(readFile(dir + "/stderr"), "");
     // Back on the main screen: the program's page is gone from the pane.
     VtScreen after = capture();
@@ -281,36 +271,30 @@ TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack
 }
 
 TEST_F(TerminalEndToEnd, SigtermDuringInputPutsTheTerminalBack) {
-    ASSERT_NO_FATAL_FAILURE(startPane());
-    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
     type("Madr");
     ASSERT_TRUE(paneShows(11, "? Madr"));
     int pid = programPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_TRUE(waitForEnd());
-    expectSettingsRestored();
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
 }
 
 TEST_F(TerminalEndToEnd, CtrlCIsBreakAndEndsAtOnce) {
-    ASSERT_NO_FATAL_FAILURE(startPane());
-    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
     keys("C-c");
-    ASSERT_TRUE(waitForEnd());
-    expectSettingsRestored();
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
     VtScreen vt = capture();
     EXPECT_EQ(paneRow(vt, 25).find("Press any key"), std::string::npos) << "Break asks no key";
 }
 
 // Started with no display and on a terminal, heliox4 runs there by itself and says so.
 TEST_F(TerminalEndToEnd, WithoutADisplayItStartsInTheTerminalItself) {
-    ASSERT_NO_FATAL_FAILURE(startPane("", "-u DISPLAY"));
-    ASSERT_TRUE(paneShows(11, "Localidad y pais :  ?")) << readFile(dir + "/stderr");
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm("", "-u DISPLAY"));
     EXPECT_EQ(readFile(dir + "/stderr"),
               "heliox4: no usable display (DISPLAY is not set (no X display to show it on)): running in this terminal\n");
     keys("C-c");
-    ASSERT_TRUE(waitForEnd());
-    expectSettingsRestored();
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
 }
 
 }  // namespace

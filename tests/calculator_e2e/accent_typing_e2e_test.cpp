@@ -42,17 +42,9 @@ TEST_F(AccentTyping, DeadAcuteThenAGivesCode160OnScreenAndInTheReport) {
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, {"36.5", "21", "6", "0", "30", "0.2", "0.5"}, 12));
     EXPECT_EQ(row(calc, 11).substr(42, 8), "? C\xA0" "diz ");
     ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
-    keys(calc, "n");
-    ASSERT_TRUE(waitForText(calc, 25, "Press any key"));
-    keys(calc, "space");
-    int code = -1;
-    ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
-    EXPECT_EQ(code, 0);
-
-    const std::string pdf = waitForPrintedPdf(queue);
-    ASSERT_NE(pdf, "") << queue.lpstat("-l -W all -o");
+    ASSERT_NO_FATAL_FAILURE(endWithCodeZero(&calc));
     PrintedPage page;
-    ASSERT_TRUE(renderPrintedPage(queue, pdf, geometry, &page));
+    ASSERT_NO_FATAL_FAILURE(readPrintedPage(queue, geometry, &page));
     EXPECT_EQ(printedRow(page, 5), "                 LOCALIDAD Y PAIS : C\xA0" "diz");
 }
 

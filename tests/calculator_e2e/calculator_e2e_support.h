@@ -69,6 +69,12 @@ inline void stopCalculator(Calculator* c) {
     stopXServer(&c->server);
 }
 
+// Presses keys and waits until row r holds text.
+inline void press(const Calculator& c, const std::string& names, int r, const std::string& text) {
+    keys(c, names);
+    ASSERT_TRUE(waitForText(c, r, text)) << "after " << names << ", row " << r << ": " << row(c, r);
+}
+
 // Types values into the fields from the one on row firstRow on, each ended with Return, waiting
 // for the next field's prompt, and after the last field (row 18) for the confirmation.
 inline void enterValues(const Calculator& c, const std::vector<std::string>& values, int firstRow = 11) {
@@ -82,10 +88,17 @@ inline void enterValues(const Calculator& c, const std::vector<std::string>& val
 // At the confirmation: confirms, prints the report and leaves the program at the question for
 // another calculation.
 inline void confirmAndPrint(const Calculator& c) {
-    keys(c, "s");
-    ASSERT_TRUE(waitForText(c, 22, "Desea imprimir"));
-    keys(c, "s");
-    ASSERT_TRUE(waitForText(c, 22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(press(c, "s", 22, "Desea imprimir"));
+    ASSERT_NO_FATAL_FAILURE(press(c, "s", 22, "otros c\xA0lculos"));
+}
+// At the question for another calculation: no, then the key the end asks for; the program ends
+// with code 0.
+inline void endWithCodeZero(Calculator* c) {
+    ASSERT_NO_FATAL_FAILURE(press(*c, "n", 25, "Press any key"));
+    keys(*c, "space");
+    int code = -1;
+    ASSERT_TRUE(waitForExit(&c->program, 10000, &code));
+    EXPECT_EQ(code, 0);
 }
 
 // The jobs the queue has completed.
@@ -119,15 +132,18 @@ struct PrintedPage {
     CupsPrinter geometry{};
     GrayImage image;
 };
-// Renders pdf into the queue's folder; false when it cannot be rendered or read.
-inline bool renderPrintedPage(const PdfQueue& queue, const std::string& pdf, const CupsPrinter& geometry,
-                              PrintedPage* page) {
+// Waits for the queue's PDF and renders it into the queue's folder at the printer's resolution.
+inline void readPrintedPage(PdfQueue& queue, const CupsPrinter& geometry, PrintedPage* page) {
+    const std::string pdf = waitForPrintedPdf(queue);
+    ASSERT_NE(pdf, "") << queue.lpstat("-l -W all -o");
     page->geometry = geometry;
     const std::string prefix = queue.dir + "/report";
     int status = -1;
-    run("pdftoppm -gray -singlefile -r " + std::to_string(geometry.dpiX) + " '" + pdf + "' '" + prefix + "' 2>&1",
-        &status);
-    return status == 0 && readPgm(prefix + ".pgm", &page->image);
+    const std::string out =
+        run("pdftoppm -gray -singlefile -r " + std::to_string(geometry.dpiX) + " '" + pdf + "' '" + prefix + "' 2>&1",
+            &status);
+    ASSERT_EQ(status, 0) << out;
+    ASSERT_TRUE(readPgm(prefix + ".pgm", &page->image));
 }
 // The text of 1-based row r of the page, trailing blanks cut. Page pixel (x, y) is read at the
 // middle of the device pixels it was stretched over.

@@ -55,8 +55,7 @@ TEST_F(CalculatorEndToEnd, TitleScreenAndConfirmationOfTheTypedValues) {
 
 TEST_F(CalculatorEndToEnd, ResultScreenOfTheWorkedExample) {
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
-    keys(calc, "s");
-    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir los resultados"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "s", 22, "Desea imprimir los resultados"));
     std::vector<ScreenCell> cells = screen(calc);
     EXPECT_EQ(row(cells, 17).substr(1, 76),
               "\xB3 12 \xB3   238.8   385.4     8.7  632.9\xB3\xB3 24 \xB3     0.0     0.0     0.0    0.0\xB3");
@@ -68,23 +67,17 @@ TEST_F(CalculatorEndToEnd, ResultScreenOfTheWorkedExample) {
 
 TEST_F(CalculatorEndToEnd, AnotherCalculationStartsFromABlankFormAndNoEndsAfterAKey) {
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
-    keys(calc, "s");
-    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir"));
-    keys(calc, "n");
-    ASSERT_TRUE(waitForText(calc, 22, "Desea realizar otros c\xA0lculos"));
-    keys(calc, "s");
-    ASSERT_TRUE(waitForText(calc, 11, "Localidad y pais :  ? "));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "s", 22, "Desea imprimir"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "n", 22, "Desea realizar otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "s", 11, "Localidad y pais :  ? "));
     std::vector<ScreenCell> cells = screen(calc);
     for (int r = 12; r <= 18; ++r) EXPECT_EQ(row(cells, r).substr(42, 27), std::string(27, ' ')) << r;
     EXPECT_EQ(row(cells, 25), std::string(80, ' '));
 
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, {"Sevilla", "37.4", "1", "1", "0", "0", "0.2", "0.6"}));
-    keys(calc, "s");
-    ASSERT_TRUE(waitForText(calc, 22, "Desea imprimir"));
-    keys(calc, "n");
-    ASSERT_TRUE(waitForText(calc, 22, "otros c\xA0lculos"));
-    keys(calc, "n");
-    ASSERT_TRUE(waitForText(calc, 25, "Press any key to continue"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "s", 22, "Desea imprimir"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "n", 22, "otros c\xA0lculos"));
+    ASSERT_NO_FATAL_FAILURE(press(calc, "n", 25, "Press any key to continue"));
     cells = screen(calc);
     ASSERT_EQ(cells.size(), 80u * 25) << "the screen could not be read";
     EXPECT_EQ(row(cells, 25), "Press any key to continue" + std::string(55, ' '));
@@ -130,17 +123,9 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
     ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
     EXPECT_EQ(findPdf(queue.pdfDir), "") << "the report was sent before the page was idle";
-    keys(calc, "n");
-    ASSERT_TRUE(waitForText(calc, 25, "Press any key"));
-    keys(calc, "space");
-    int code = -1;
-    ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
-    EXPECT_EQ(code, 0);
-
-    const std::string pdf = waitForPrintedPdf(queue);
-    ASSERT_NE(pdf, "") << queue.lpstat("-l -W all -o");
+    ASSERT_NO_FATAL_FAILURE(endWithCodeZero(&calc));
     PrintedPage page;
-    ASSERT_TRUE(renderPrintedPage(queue, pdf, geometry, &page));
+    ASSERT_NO_FATAL_FAILURE(readPrintedPage(queue, geometry, &page));
     const std::string rule(60, '=');
     std::vector<std::string> expected = {
         "",

@@ -70,6 +70,33 @@ std::string heldRow(int row) {  // 1-based, code page 437
     return s;
 }
 
+// The dialogue on a program thread of this test, fed the same keys as the pane.
+void startHeldDialogue() {
+    resetThreadFlags();
+    pendingError = 0;
+    initPageTable();
+    initStringStore();
+    setTextMode(80, 25, 16);
+    resetKeyboard();
+#if __has_include("program/end_prompt.h")
+    setEndOfProgramPrompt(promptForAnyKey);
+#endif
+    std::thread([] {
+        setExtendedPrecision();
+        runCalculator();
+    }).detach();
+}
+void typeHere(const std::string& keys) {
+    for (unsigned char c : keys) {
+        waitUntil(deadlineMs, [] { return keyQueueCount() < 14; });
+        keyDown(c);
+        keyUp(c);
+    }
+}
+bool heldShows(int row, const std::string& cp437) {
+    return waitUntil(deadlineMs, [&] { return heldRow(row).find(cp437) != std::string::npos; });
+}
+
 const std::string formPrompt = "Localidad y pais :  ?";
 
 class TerminalEndToEnd : public ::testing::Test {
@@ -183,6 +210,17 @@ protected:
         });
         return pid;
     }
+    // Types text to the pane and to the dialogue held here.
+    void typeToBoth(const std::string& text) {
+        type(text);
+        typeHere(text);
+    }
+    // Waits until the held page and the pane show text on 1-based row r, then compares them.
+    void expectBothShow(int r, const std::string& text, const char* screen) {
+        ASSERT_TRUE(heldShows(r, text));
+        ASSERT_TRUE(paneShows(r, text)) << readFile(dir + "/stderr");
+        expectPaneShowsHeldPage(screen);
+    }
     // Waits for the program's end: exit code 0, and the terminal's settings as they were before.
     void expectEndWithSettingsRestored() {
         ASSERT_TRUE(waitUntil(deadlineMs, [&] {
@@ -199,38 +237,10 @@ protected:
     pid_t server = -1;
 };
 
-// The dialogue on a program thread of this test, fed the same keys as the pane.
-void startHeldDialogue() {
-    resetThreadFlags();
-    pendingError = 0;
-    initPageTable();
-    initStringStore();
-    setTextMode(80, 25, 16);
-    resetKeyboard();
-#if __has_include("program/end_prompt.h")
-    setEndOfProgramPrompt(promptForAnyKey);
-#endif
-    std::thread([] {
-        setExtendedPrecision();
-        runCalculator();
-    }).detach();
-}
-void typeHere(const std::string& keys) {
-    for (unsigned char c : keys) {
-        waitUntil(deadlineMs, [] { return keyQueueCount() < 14; });
-        keyDown(c);
-        keyUp(c);
-    }
-}
-bool heldShows(int row, const std::string& cp437) {
-    return waitUntil(deadlineMs, [&] { return heldRow(row).find(cp437) != std::string::npos; });
-}
-
 TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack) {
     startHeldDialogue();
-    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
-    ASSERT_TRUE(heldShows(11, formPrompt));
-    expectPaneShowsHeldPage("the form");
+    ASSERT_NO_FATAL_FAILURE(startPane());
+    ASSERT_NO_FATAL_FAILURE(expectBothShow(11, formPrompt, "the form"));
 
     // The worked example: Madrid, latitude 40, 21 June, plane facing south at 30 degrees.
     const std::vector<std::string> values = {"Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"};
@@ -239,28 +249,13 @@ TEST_F(TerminalEndToEnd, WorkedExampleScreensMatchThePageAndTheTerminalIsPutBack
         keys("Enter");
         typeHere(v + "\r");
     }
-    const std::string confirm = "correctos (S/N)";
-    ASSERT_TRUE(heldShows(22, confirm));
-    ASSERT_TRUE(paneShows(22, confirm));
-    expectPaneShowsHeldPage("the confirmation");
-
-    type("s");
-    typeHere("s");
-    const std::string print = "Desea imprimir";
-    ASSERT_TRUE(heldShows(22, print));
-    ASSERT_TRUE(paneShows(22, print));
-    expectPaneShowsHeldPage("the result table");
-
-    type("n");
-    typeHere("n");
-    ASSERT_TRUE(heldShows(22, "otros c\xA0lculos"));
-    ASSERT_TRUE(paneShows(22, "otros c\xA0lculos"));
-    type("n");
-    typeHere("n");
-    const std::string end = "Press any key to continue";
-    ASSERT_TRUE(heldShows(25, end));
-    ASSERT_TRUE(paneShows(25, end));
-    expectPaneShowsHeldPage("the end");
+    ASSERT_NO_FATAL_FAILURE(expectBothShow(22, "correctos (S/N)", "the confirmation"));
+    typeToBoth("s");
+    ASSERT_NO_FATAL_FAILURE(expectBothShow(22, "Desea imprimir", "the result table"));
+    typeToBoth("n");
+    ASSERT_NO_FATAL_FAILURE(expectBothShow(22, "otros c\xA0lculos", "the question for another calculation"));
+    typeToBoth("n");
+    ASSERT_NO_FATAL_FAILURE(expectBothShow(25, "Press any key to continue", "the end"));
 
     keys("Space");
     ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());

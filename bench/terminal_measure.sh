@@ -17,7 +17,12 @@ command -v script >/dev/null || { echo "script (bsdutils) is not installed" >&2;
 work=$(mktemp -d /tmp/heliox-term-measure-XXXXXX)
 sock=heliox-measure-$$
 tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server 2>/dev/null || true; rm -rf "$work"; }
+# script(1) keeps its own terminal open when tmux goes, so the program is ended by name too.
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 log=$work/output

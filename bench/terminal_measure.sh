@@ -3,7 +3,7 @@
 #   - idle CPU of the whole process while the form waits for a value (no GL at all);
 #   - bytes written to the terminal for one typed key (its echo), and for a whole new screen;
 #   - key-to-screen latency under tmux (to the first byte of the echo), against the window's
-#     composition period (32 ms).
+#     key-to-screen latency measured in the same run (tests/e2e/e2e_measure --key-latency).
 # The program runs in an 80 x 25 pane of a private tmux server, under script(1), which logs
 # every byte the program writes to its terminal.
 # usage: bench/terminal_measure.sh [path/to/heliox4] [idle seconds]
@@ -105,5 +105,14 @@ printf 'first screen (form)          %6d bytes\n' "$first"
 printf 'idle CPU at the form         %6s %% of a core over %s s   (limit 1 %%)\n' "$idle_cpu" "$idle"
 printf 'one typed key (echo)         %6d bytes            (limit 64)\n' "$key_bytes"
 printf 'new screen (result table)    %6d bytes            (limit 8192)\n' "$screen_bytes"
-printf 'key to screen under tmux     %6d ms median of %d  (of which send-keys ~%d ms; the window composes every 32 ms)\n' \
+printf 'key to screen under tmux     %6d ms median of %d  (of which send-keys ~%d ms)\n' \
   "$median_latency" "${#latencies[@]}" "$median_send"
+# The reference in the same run: the window's key to screen under Xvfb (XTEST key to the first
+# change of the echo's cell), with e2e_measure from the same build.
+measure=$(dirname "$program")/../tests/e2e/e2e_measure
+if [ -x "$measure" ] && command -v Xvfb >/dev/null; then
+  window=$(CUPS_SERVER=$work/no-cups.sock "$measure" --key-latency 9 "$program" | sed -n 's/.*median=\([0-9]*\).*/\1/p')
+  printf 'key to screen in the window  %6s ms median of 9  (XTEST under Xvfb, same run)\n' "${window:-?}"
+else
+  echo "key to screen in the window: no e2e_measure beside $program or no Xvfb"
+fi

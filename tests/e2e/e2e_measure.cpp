@@ -2,18 +2,26 @@
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
 // uses over an idle stretch (utime + stime of /proc/PID/stat). With --rows it reads a window on
 // the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
-// (scripts/screenshots waits on them).
+// (scripts/screenshots waits on them). With --key-latency it starts the calculator, types COUNT
+// letters into its first field through XTEST and times each from the key to the first change of
+// the cell its echo goes to (the window's key-to-screen latency; bench/terminal_measure.sh sets
+// the terminal's beside it).
 // Usage: e2e_measure SECONDS WINDOW_NAME PROGRAM [ARGS...]
 //        e2e_measure --rows WINDOW_ID     (80 characters a row, '?' where no glyph matches)
+//        e2e_measure --key-latency COUNT PROGRAM [ARGS...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "e2e_harness.h"
 
@@ -81,10 +89,73 @@ bool printRows(const char* windowId) {
     return true;
 }
 
+// The pixels of one text cell (1-based row and column) of the window.
+std::vector<unsigned long> cellPixels(Display* d, Window w, int row, int column) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(d, w, (column - 1) * 8, (row - 1) * 16, 8, 16, AllPlanes, ZPixmap);
+    if (!image) return pixels;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Types count letters into the calculator's first field (row 11, echo from column 45) and prints
+// the median time from each key to the first change of its cell, with every time.
+int keyLatency(int count, const char* program, const std::vector<std::string>& args) {
+    XServer server;
+    if (!startXServer(&server)) {
+        std::fprintf(stderr, "no Xvfb\n");
+        return 2;
+    }
+    RunningProgram running = launchProgram(server, program, args);
+    const unsigned long window = waitForWindow(server, "Untitled", 15000);
+    int status = 1;
+    Display* d = window ? XOpenDisplay(server.display.c_str()) : nullptr;
+    if (d) {
+        runOnDisplay(server, "xdotool windowmove --sync " + std::to_string(window) + " 0 0 mousemove 320 200");
+        Image image;
+        const bool ready = waitUntil(15000, [&] {
+            return screenshot(server, window, &image) &&
+                   cellText(readCells(image, 0, 0, 80, 25), 80, 10).find("pais :  ?") != std::string::npos;
+        });
+        const KeyCode key = XKeysymToKeycode(d, XK_a);
+        std::vector<double> times;
+        for (int i = 0; ready && i < count && i < 20; ++i) {
+            const std::vector<unsigned long> before = cellPixels(d, window, 11, 45 + i);
+            const auto start = std::chrono::steady_clock::now();
+            XTestFakeKeyEvent(d, key, True, 0);
+            XTestFakeKeyEvent(d, key, False, 0);
+            XFlush(d);
+            const bool changed = waitUntil(5000, [&] { return cellPixels(d, window, 11, 45 + i) != before; });
+            if (!changed) break;
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (!times.empty() && int(times.size()) == count) {
+            std::vector<double> sorted = times;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("key_to_screen_ms median=%.0f all=", sorted[sorted.size() / 2]);
+            for (double t : times) std::printf("%.0f ", t);
+            std::printf("\n");
+            status = 0;
+        } else {
+            std::fprintf(stderr, "the echo of a key never showed (%zu of %d)\n", times.size(), count);
+        }
+        XCloseDisplay(d);
+    } else {
+        std::fprintf(stderr, "no window from %s\n", program);
+    }
+    killProgram(&running);
+    stopXServer(&server);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--rows") return printRows(argv[2]) ? 0 : 1;
+    if (argc >= 4 && std::string(argv[1]) == "--key-latency")
+        return keyLatency(std::atoi(argv[2]), argv[3], std::vector<std::string>(argv + 4, argv + argc));
     if (argc < 4) {
         std::fprintf(stderr, "usage: %s SECONDS WINDOW_NAME PROGRAM [ARGS...]\n", argv[0]);
         return 2;

@@ -8,6 +8,3 @@
 // The code-page-437 byte of a code point, or -1 when there is none (after the fold). 0 to 127
 // are the same in both; the C1 controls 128 to 159 have none.
 int32_t codePageByte(char32_t codePoint);
-
-// The same for a Latin-1 byte (freeglut's keyboard callbacks deliver Latin-1).
-inline int32_t latin1ToCp437(uint8_t latin1) { return codePageByte(latin1); }

@@ -176,7 +176,7 @@ int parsePlain(const KeyDecoder& d, size_t at, TerminalKey* key) {
         length = parseUtf8(d.pending, at, &c);
         if (length == incomplete) return incomplete;
     }
-    int32_t code = c == 0 ? -1 : typedCharacterCode(c);
+    int32_t code = c == 0 ? -1 : codePageByte(c);
     *key = {code < 0 ? 0 : code, 0};
     return length;
 }
@@ -252,11 +252,6 @@ bool feedKeyDecoder(KeyDecoder* decoder, const uint8_t* bytes, size_t count, std
 
 void flushKeyDecoder(KeyDecoder* decoder, std::vector<TerminalKey>* keys) { decode(decoder, true, keys); }
 
-int32_t typedCharacterCode(char32_t codePoint) {
-    if (codePoint < 128) return static_cast<int32_t>(codePoint);
-    if (codePoint < 256) return latin1ToCp437(static_cast<uint8_t>(codePoint));
-    return -1;
-}
 
 void deliverTerminalKey(const TerminalKey& key) {
     if (key.code <= 0 && key.code != keyCharacterZero) return;

@@ -35,8 +35,5 @@ bool feedKeyDecoder(KeyDecoder* decoder, const uint8_t* bytes, size_t count, std
 // a cut UTF-8 character is dropped.
 void flushKeyDecoder(KeyDecoder* decoder, std::vector<TerminalKey>* keys);
 
-// The code-page-437 byte a typed Unicode character is queued as, or -1 for none.
-int32_t typedCharacterCode(char32_t codePoint);
-
 // Press and release of the key through keyDownWithModifiers and keyUp (Ctrl+Z is not one).
 void deliverTerminalKey(const TerminalKey& key);

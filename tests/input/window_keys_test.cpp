@@ -136,7 +136,7 @@ TEST(CodePage, LettersCodePage437LacksFoldToThePlainLetter) {
         SCOPED_TRACE(static_cast<int>(c.cp));
         EXPECT_EQ(codePageByte(c.cp), c.expected);
     }
-    EXPECT_EQ(latin1ToCp437(0xC1), 'A');  // the Latin-1 entry point folds the same way
+    EXPECT_EQ(codePageByte(0xC1), 'A');  // a Latin-1 byte read as its code point folds the same way
 }
 
 }  // namespace

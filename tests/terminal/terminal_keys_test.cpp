@@ -101,6 +101,8 @@ TEST_F(TerminalKeys, SequencesMakeTheWindowsKeyEvents) {
         {"Ctrl+F12", "\x1b[24;5~", {keyF12, eventCtrl}, {{0, 0x8A}}},
         {"UTF-8 n with tilde", "\xC3\xB1", {164, 0}, {{164, 0}}},
         {"UTF-8 e acute", "\xC3\xA9", {130, 0}, {{130, 0}}},
+        {"UTF-8 past Latin-1, folded: L with stroke", "\xC5\x81", {'L', 0}, {{'L', 0x26}}},
+        {"UTF-8 past Latin-1 in code page 437: peseta sign", "\xE2\x82\xA7", {158, 0}, {{158, 0}}},
         {"Alt+Space queues nothing", "\x1b ", {' ', eventAlt}, {}},
         {"Alt+Enter: no full screen in a terminal", "\x1b\r", {13, eventAlt}, {}},
     };

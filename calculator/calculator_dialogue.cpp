@@ -132,11 +132,10 @@ bool readYesNo(const YesNoLines& lines, void (*onYes)()) {
         endStatement(lines.keyLine);
         for (int test = 0; test < 2; ++test) {
             const bool yesTest = (test == 0) == lines.yesFirst;
-            const bool match =
-                yesTest ? releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("S")) |
-                                                                   stringsEqual(c.keyAnswer, literal("s")))
-                        : releaseTemporaries(routineTempLevel, stringsEqual(c.keyAnswer, literal("N")) |
-                                                                   stringsEqual(c.keyAnswer, literal("n")));
+            RtString* upper = yesTest ? literal("S") : literal("N");
+            RtString* lower = yesTest ? literal("s") : literal("n");
+            const bool match = releaseTemporaries(
+                routineTempLevel, stringsEqual(c.keyAnswer, upper) | stringsEqual(c.keyAnswer, lower));
             if (match && yesTest && onYes) onYes();
             endStatement(yesTest ? lines.yesLine : lines.noLine);
             if (match) return yesTest;

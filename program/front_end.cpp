@@ -39,9 +39,6 @@ constexpr FrontEnd terminal{nullptr, presentTerminalTurn, nullptr, closeTerminal
 
 }  // namespace
 
-const FrontEnd& windowFrontEnd() { return window; }
-const FrontEnd& terminalFrontEnd() { return terminal; }
-
 FrontEndOption frontEndOption(int argc, char** argv) {
     FrontEndOption choice = FrontEndOption::automatic;
     for (int i = 1; argv && i < argc; ++i) {

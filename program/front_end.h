@@ -10,11 +10,6 @@ struct FrontEnd {
     void (*run)(int argc, char** argv);  // last step of start-up, on the first thread; never returns
 };
 
-// The freeglut window with OpenGL presentation and X11 message boxes.
-const FrontEnd& windowFrontEnd();
-// The terminal heliox4 was started from, drawn through terminfo, with boxes over the page.
-const FrontEnd& terminalFrontEnd();
-
 // Where the program is shown: the window when an X display can be had, else the terminal it was
 // started from when standard input and output are one (automatic); the terminal whatever the
 // display ("--terminal"); the window whatever the terminal ("--window"). The last of the two

@@ -53,7 +53,6 @@ ScreenShadow shadow;
 std::vector<uint8_t> pageCells(pageCellBytes);
 int terminalColumns = 80, terminalRows = 25;
 bool smallMessageShown = false;
-std::atomic<unsigned long long> bytesWritten{0};
 
 std::atomic<bool> sizeChanged{false};  // SIGWINCH
 std::atomic<bool> takeAgain{false};    // resumed after a suspend, or a key after an OK box
@@ -82,7 +81,6 @@ void writeAll(const char* data, size_t length) {
             }
             return;  // the terminal is gone: nothing more to show
         }
-        bytesWritten.fetch_add(static_cast<unsigned long long>(n), std::memory_order_relaxed);
         data += n;
         length -= static_cast<size_t>(n);
     }
@@ -359,5 +357,3 @@ void runTerminalKeyLoop() {
         handleKeys(keys);
     }
 }
-
-unsigned long long terminalBytesWritten() { return bytesWritten.load(std::memory_order_relaxed); }

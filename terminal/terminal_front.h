@@ -24,6 +24,3 @@ void closeTerminalFrontEnd();
 // The display thread's loop in the terminal: reads keys and hands them to the key events (or to
 // a box that waits for an answer). Never returns: the process ends through the exit sequence.
 [[noreturn]] void runTerminalKeyLoop();
-
-// Bytes written to the terminal so far (the figures script reads them through a debug line).
-unsigned long long terminalBytesWritten();

@@ -49,7 +49,7 @@ constexpr const char* helpText =
     "  Ctrl+Z                         suspend; \"fg\" brings the screen back\n"
     "  Esc then a key                 Alt with that key\n"
     "\n"
-    "Options (other arguments are ignored):\n"
+    "Options (other words are left to the program; an unknown option ends it):\n"
     "  --terminal                     run in this terminal even with a display\n"
     "  --window                       run in the window even without a display\n"
     "  --help                         print this help and exit (only alone)\n"
@@ -96,3 +96,22 @@ bool handleInformationOption(int argc, char** argv) {
 }
 
 int informationExitStatus() { return lastStatus; }
+
+std::string commandLineProblem(int argc, char** argv) {
+    bool terminal = false, window = false;
+    for (int i = 1; argv && i < argc && argv[i]; ++i) {
+        std::string_view word = argv[i];
+        if (word == "--") break;  // what follows is the program's, whatever it looks like
+        if (word == "--terminal") {
+            terminal = true;
+        } else if (word == "--window") {
+            window = true;
+        } else if (word == "--help" || word == "--version") {
+            return std::string(word) + " is only taken alone (heliox4 " + std::string(word) + ")";
+        } else if (word.size() > 1 && word[0] == '-') {
+            return "unknown option '" + std::string(word) + "' (heliox4 --help lists the options)";
+        }
+    }
+    if (terminal && window) return "--terminal and --window cannot be given together";
+    return {};
+}

@@ -4,6 +4,7 @@
 // the command line and does not read it.
 #pragma once
 #include <cstdio>
+#include <string>
 
 // The first line of --version.
 inline constexpr const char* heliox4VersionLine = "heliox4 2.1/95 (Linux)";
@@ -20,3 +21,10 @@ bool handleInformationOption(int argc, char** argv, std::FILE* out);
 // 0 when the last text printed by handleInformationOption reached its stream whole (flushed),
 // 1 when writing failed (stdout closed, a full disk); a message then went to stderr.
 int informationExitStatus();
+
+// The command line's options checked before start-up: an empty string when the program may
+// start, else the one line (without "heliox4: " and the line end) that tells what is wrong.
+std::string commandLineProblem(int argc, char** argv);
+
+// Exit status of a refused command line.
+inline constexpr int badCommandLineStatus = 2;

@@ -1,6 +1,7 @@
 #include "input/key_queue.h"
 
 KeyQueue keyQueue{{keyQueueFirstOffset}, {keyQueueFirstOffset}, {}};
+void (*keyEntryTaken)() = nullptr;
 
 namespace {
 
@@ -27,6 +28,7 @@ bool takeKeyEntry(uint8_t entry[2]) {
     entry[0] = keyQueue.slots[head - keyQueueFirstOffset];
     entry[1] = keyQueue.slots[head - keyQueueFirstOffset + 1];
     keyQueue.head.store(nextOffset(head), std::memory_order_release);
+    if (keyEntryTaken) keyEntryTaken();
     return true;
 }
 

@@ -16,6 +16,7 @@ struct KeyQueue {
 };
 
 enum : uint8_t { keyQueueFirstOffset = 30, keyQueueLastOffset = 60 };
+enum : int { keyQueueCapacity = 15 };  // keys the ring holds at most
 
 extern KeyQueue keyQueue;
 
@@ -26,6 +27,11 @@ bool appendKeyEntry(uint8_t character, uint8_t scan);
 // Consumer side (program thread). Reads both bytes before the new head is published.
 // False when the queue is empty.
 bool takeKeyEntry(uint8_t entry[2]);
+
+// Called on the consumer's thread after each entry taken, so that a producer holding keys that
+// did not fit (the terminal's) can hand over the next one; it must only post a wake-up.
+// Null: nothing.
+extern void (*keyEntryTaken)();
 
 // Head and tail back to 30: the queue is empty. Only while no key is being read or written.
 void emptyKeyQueue();

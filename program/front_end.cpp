@@ -1,5 +1,7 @@
 #include "program/front_end.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,15 +29,16 @@ void runWindow(int argc, char** argv) { openWindow(argc, argv); }
 // and is given back by the exit sequence before the last printer page goes out.
 void runTerminal(int, char**) {
     if (!openTerminalFrontEnd()) {
-        std::fprintf(stderr, "heliox4: standard input and output are not a terminal it can use "
-                             "(one with cursor addressing in its terminfo entry)\n");
+        const std::string problem = terminalFrontEndProblem();
+        std::fprintf(stderr, "heliox4: cannot run in this terminal: %s\n",
+                     problem.empty() ? "its settings cannot be read" : problem.c_str());
         exitProcess(1);
     }
     runTerminalKeyLoop();
 }
 
 constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow};
-constexpr FrontEnd terminal{nullptr, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal};
+constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal};
 
 }  // namespace
 
@@ -56,7 +59,13 @@ const FrontEnd& chooseFrontEnd(int argc, char** argv) {
     case FrontEndOption::automatic: break;
     }
     const std::string problem = windowDisplayProblem(argc, argv);
-    if (problem.empty() || !terminalFrontEndPossible()) return window;  // the window says why
+    if (problem.empty()) return window;
+    const std::string terminalProblem = terminalFrontEndProblem();
+    if (!terminalProblem.empty()) {
+        // The window says why it cannot open; a terminal that is one but unusable says why too.
+        if (isatty(0) && isatty(1)) std::fprintf(stderr, "heliox4: cannot run in this terminal: %s\n", terminalProblem.c_str());
+        return window;
+    }
     std::fprintf(stderr, "heliox4: %s: running in this terminal\n", problem.c_str());
     return terminal;
 }

@@ -12,7 +12,8 @@ struct FrontEnd {
 
 // Where the program is shown: the window when an X display can be had, else the terminal it was
 // started from when standard input and output are one (automatic); the terminal whatever the
-// display ("--terminal"); the window whatever the terminal ("--window"). The last of the two
+// display ("--terminal"); the window whatever the terminal ("--window"). heliox4 refuses the two
+// together before start-up; should both reach here, the last of the two
 // options on the command line wins.
 enum class FrontEndOption { automatic, terminal, window };
 FrontEndOption frontEndOption(int argc, char** argv);

@@ -15,7 +15,7 @@ extern std::atomic<uint8_t> exitAcknowledged;    // the process is going down; e
 extern std::atomic<int32_t> threadsStopped;      // bit 1: program thread parked, bit 2: timer thread ended
 extern std::atomic<int32_t> serviceThreadStarted;
 extern std::atomic<int32_t> autoDisplay;         // not 0: compose frames from the shown page (starts at 1)
-extern std::atomic<int32_t> exitCode;            // passed to the process exit; 0, or 1 when the display is lost
+extern std::atomic<int32_t> exitCode;            // passed to the process exit; 0, 1 when the display is lost, 128 + N after signal N
 extern std::atomic<int32_t> frameCounter;        // composition turns, composed or not
 
 // Puts every flag back to its start value (for tests that run the frame more than once).

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "input/key_codes.h"
@@ -69,12 +70,38 @@ bool loadTerminalCaps(const char* type, int fd, TerminalCaps* caps) {
     c.setBackground = stringCap("setab");
     c.enterBold = stringCap("bold");
     c.enterBlink = stringCap("blink");
+    c.audibleBell = stringCap("bel");
+    c.pasteOn = stringCap("BE");
+    c.pasteOff = stringCap("BD");
+    if ((c.pasteOn.empty() || c.pasteOff.empty()) && !stringCap("kmous").empty()) {
+        c.pasteOn = "\x1b[?2004h";
+        c.pasteOff = "\x1b[?2004l";
+    }
     for (const KeyCap& k : keyCaps) {
         std::string bytes = stringCap(k.name);
         if (!bytes.empty()) c.keys.push_back({bytes, k.code, k.modifiers});
     }
     *caps = std::move(c);
     return true;
+}
+
+std::string terminalTypeProblem(const char* type) {
+    const char* name = type ? type : std::getenv("TERM");
+    if (name == nullptr || *name == 0)
+        return "TERM is not set: set it to the terminal's type (TERM=xterm-256color suits most terminals)";
+    std::lock_guard<std::mutex> hold(capLock);
+    int error = 0;
+    if (setupterm(const_cast<char*>(name), 1, &error) != OK) {
+        if (error == 1) return std::string("the terminal type '") + name + "' is a hardcopy terminal";
+        return std::string("the terminal type '") + name +
+               "' is not in this machine's terminfo database: install ncurses-term "
+               "(apt install ncurses-term), or start it with TERM=xterm-256color";
+    }
+    if (stringCap("cup").empty())
+        return std::string("the terminal type '") + name +
+               "' cannot move the cursor (no cursor addressing in its terminfo entry); "
+               "start it with TERM=xterm-256color if the terminal is xterm-like";
+    return {};
 }
 
 void appendCap(std::string& out, const std::string& cap) {

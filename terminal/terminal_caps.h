@@ -22,13 +22,20 @@ struct TerminalCaps {
     // Capability strings; empty when the terminal lacks one.
     std::string cursorAddress, cursorInvisible, cursorNormal, enterCaMode, exitCaMode;
     std::string keypadXmit, keypadLocal, clearScreen, exitAttributes, setForeground, setBackground;
-    std::string enterBold, enterBlink;
+    std::string enterBold, enterBlink, audibleBell;
+    // Bracketed paste on and off: the entry's BE and BD, else xterm's mode 2004 on terminals
+    // that speak xterm's mouse protocol (kmous); empty on the others (consoles, VTs).
+    std::string pasteOn, pasteOff;
     std::vector<TerminalKeySequence> keys;
 };
 
 // Reads the entry of the terminal type (nullptr: $TERM) for the terminal on fd (-1: none).
 // False, with caps untouched, when there is no such entry or it cannot address the cursor.
 bool loadTerminalCaps(const char* type, int fd, TerminalCaps* caps);
+
+// Why the terminal type (nullptr: $TERM) cannot be used, as one line for the user: what is
+// wrong and how to mend it (install ncurses-term, or TERM=xterm-256color). Empty when it can.
+std::string terminalTypeProblem(const char* type);
 
 // Appends the expansion of a capability with up to two parameters, padding applied by tputs.
 void appendCap(std::string& out, const std::string& cap);

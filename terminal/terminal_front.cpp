@@ -4,32 +4,40 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "console/text_page.h"
+#include "input/key_codes.h"
+#include "input/key_queue.h"
 #include "platform/message_box.h"
+#include "runtime/end_signals.h"
 #include "runtime/thread_flags.h"
 #include "terminal/screen_writer.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_dialog.h"
 #include "terminal/terminal_keys.h"
+#include "terminal/waiting_keys.h"
 
 namespace {
 
-// How long a lone Esc waits for the rest of a key sequence. Terminals send a sequence in one
-// write, so its bytes arrive together; over a slow link they may come a little apart.
-constexpr int escapeWaitMs = 50;
 // Largest page the presenter copies (80 x 50 cells after the automatic switch fits easily).
 constexpr size_t pageCellBytes = 65536;
 
@@ -52,14 +60,39 @@ std::mutex outputLock;  // one writer at a time: composition turns, boxes, suspe
 ScreenShadow shadow;
 std::vector<uint8_t> pageCells(pageCellBytes);
 int terminalColumns = 80, terminalRows = 25;
-bool smallMessageShown = false;
+std::atomic<bool> smallMessageShown{false};  // the "needs a terminal of" line is on show
 
 std::atomic<bool> sizeChanged{false};  // SIGWINCH
-std::atomic<bool> takeAgain{false};    // resumed after a suspend, or a key after an OK box
-std::atomic<int> endSignalsSeen{0};
-struct sigaction previousEndAction[3];
-constexpr int endSignalNumbers[3] = {SIGTERM, SIGINT, SIGHUP};
-int wakePipe[2] = {-1, -1};
+std::atomic<bool> takeAgain{false};    // a key after an OK box: the next turn takes the terminal again
+
+// The key loop's own signals: stop, continue and size change are blocked in every thread and
+// read here from a signalfd, so that none lands on a thread in the middle of a sequence.
+int signalFd = -1;
+// Wakes the key loop: the program took a key while keys wait, the terminal grew big enough,
+// the front end closed.
+int wakeFd = -1;
+WaitingKeys waitingKeys;  // key loop only
+std::atomic<bool> keysWaiting{false};
+
+sigset_t loopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigaddset(&set, SIGCONT);
+    sigaddset(&set, SIGWINCH);
+    return set;
+}
+
+void wakeKeyLoop() {
+    if (wakeFd < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wakeFd, &one, sizeof one);
+}
+
+// On the program thread, after it took a key: the next waiting key may go in.
+void onKeyEntryTaken() {
+    if (keysWaiting.load(std::memory_order_acquire)) wakeKeyLoop();
+}
 
 bool localeIsUtf8() {
     locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -125,73 +158,27 @@ void enterTerminal() {
     tcsetattr(inFd, TCSANOW, &raw);
     writeAll(enterBytes.data(), enterBytes.size());
     invalidateShadow(&shadow);
-    smallMessageShown = false;
+    smallMessageShown.store(false);
     readTerminalSize();
     frontState.store(frontActive);
 }
 
-void onSizeChange(int) { sizeChanged.store(true, std::memory_order_relaxed); }
+// The fatal path of a fault (a broken invariant, an abort): the terminal is given back before
+// the default action ends the process.
+void onFault(int number) {
+    restoreTerminal(frontFinished);
+    signal(number, SIG_DFL);
+    raise(number);
+}
 
-void onContinue(int) { takeAgain.store(true, std::memory_order_relaxed); }
+void restoreForEndSignal() { restoreTerminal(frontFinished); }
 
-void onTerminalStop(int);
-
-void installStopHandler() {
+void installFaultHandlers() {
     struct sigaction action {};
-    action.sa_handler = onTerminalStop;
+    action.sa_handler = onFault;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &action, nullptr);
-}
-
-// Ctrl+Z (raised by the key loop) or a stop sent from outside: the terminal is put back, the
-// process stops the default way, and on SIGCONT the next turn takes the terminal again.
-void onTerminalStop(int) {
-    int saved = errno;
-    restoreTerminal(frontLeft);
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(SIGTSTP);
-    // Continued (or never stopped, in an orphaned process group).
-    installStopHandler();
-    takeAgain.store(true, std::memory_order_relaxed);
-    errno = saved;
-}
-
-// The runtime's end signals: the first is a close request and the exit sequence puts the
-// terminal back; before the second one ends the process at once, the terminal is put back here.
-void onEndSignal(int number) {
-    int saved = errno;
-    if (endSignalsSeen.fetch_add(1) > 0) restoreTerminal(frontFinished);
-    for (int i = 0; i < 3; ++i) {
-        if (endSignalNumbers[i] != number) continue;
-        void (*previous)(int) = previousEndAction[i].sa_handler;
-        if (previous != SIG_DFL && previous != SIG_IGN && !(previousEndAction[i].sa_flags & SA_SIGINFO)) {
-            previous(number);
-        } else if (previous == SIG_DFL) {
-            restoreTerminal(frontFinished);
-            signal(number, SIG_DFL);
-            raise(number);
-        }
-    }
-    errno = saved;
-}
-
-void installSignalHandlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = onSizeChange;
-    sigaction(SIGWINCH, &action, nullptr);
-    action.sa_handler = onContinue;
-    sigaction(SIGCONT, &action, nullptr);
-    installStopHandler();
-    action.sa_handler = onEndSignal;
-    for (int number : endSignalNumbers) sigaddset(&action.sa_mask, number);
-    for (int i = 0; i < 3; ++i) sigaction(endSignalNumbers[i], &action, &previousEndAction[i]);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigaction(number, &action, nullptr);
 }
 
 // Under outputLock. The page (with a box over it) as it stands, sent where it changed.
@@ -211,7 +198,7 @@ void presentLocked() {
     if (bytes == 0 || bytes > pageCells.size() || view.unitBits != 16) return;
     std::string out;
     if (terminalColumns < view.width || terminalRows < view.height) {
-        if (!smallMessageShown) {
+        if (!smallMessageShown.load()) {
             char message[160];
             std::snprintf(message, sizeof message, "HELIOX4 needs a terminal of %d x %d; this one is %d x %d.",
                           int(view.width), int(view.height), terminalColumns, terminalRows);
@@ -219,12 +206,12 @@ void presentLocked() {
             appendCap(out, caps.clearScreen);
             out += message;
             writeAll(out.data(), out.size());
-            smallMessageShown = true;
+            smallMessageShown.store(true);
             invalidateShadow(&shadow);
         }
         return;
     }
-    smallMessageShown = false;
+    if (smallMessageShown.exchange(false) && keysWaiting.load()) wakeKeyLoop();  // the waiting keys go in
     int cx = view.cursorColumn - 1, cy = view.cursorRow - 1;
     if (view.pendingWrap == 2 && cy < view.height - 1) {  // a held line break: the next line's start
         ++cy;
@@ -253,29 +240,130 @@ void leaveForBox(const char* title, const char* text) {
     std::fflush(stderr);
 }
 
+int64_t monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 [[noreturn]] void parkKeyLoop() {
     for (;;) pause();
 }
 
-void handleKeys(const std::vector<TerminalKey>& keys) {
-    for (const TerminalKey& key : keys) {
-        if (frontState.load() == frontLeft) takeAgain.store(true);
-        if (key.code == terminalSuspendKey) {
-            std::lock_guard<std::mutex> hold(outputLock);  // no sequence is cut in half
-            raise(SIGTSTP);
-            continue;
+void repaint() {
+    std::lock_guard<std::mutex> hold(outputLock);
+    if (frontState.load() != frontActive) return;
+    std::string clear;
+    appendCap(clear, caps.exitAttributes);
+    appendCap(clear, caps.clearScreen);
+    writeAll(clear.data(), clear.size());
+    invalidateShadow(&shadow);
+    smallMessageShown.store(false);
+    presentLocked();
+}
+
+// Ctrl+Z, or a stop sent from outside: the terminal is put back and the whole process group
+// stops, as job-control programs do, so that a parent that is not a job-control shell
+// (bash -c) stops with it and the shell above takes the terminal; fg continues the group and
+// the screen is drawn again. In an orphaned process group the stop does not happen and the
+// program simply goes on.
+void suspend() {
+    {
+        std::lock_guard<std::mutex> hold(outputLock);
+        restoreTerminal(frontLeft);
+    }
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    signal(SIGTSTP, SIG_DFL);
+    kill(0, SIGTSTP);
+    // Our own copy waits, blocked: let it in on this thread, where its default action stops
+    // the process, then block it again once continued.
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::lock_guard<std::mutex> hold(outputLock);
+    int left = frontLeft;
+    if (frontState.compare_exchange_strong(left, frontClosed)) enterTerminal();
+    presentLocked();
+}
+
+void takeSignals() {
+    signalfd_siginfo info[8];
+    ssize_t n = read(signalFd, info, sizeof info);
+    for (ssize_t k = 0; k < n / ssize_t(sizeof info[0]); ++k) {
+        switch (info[k].ssi_signo) {
+        case SIGTSTP: suspend(); break;
+        case SIGCONT: {
+            // Continued after a stop that was not ours (SIGSTOP): the shell may have changed the
+            // terminal's settings and drawn over the page meanwhile.
+            std::lock_guard<std::mutex> hold(outputLock);
+            if (frontState.load() == frontActive) enterTerminal();
+            presentLocked();
+            break;
         }
-        if (offerKeyToTerminalBox(key)) continue;
-        deliverTerminalKey(key);
+        case SIGWINCH: {
+            sizeChanged.store(true);
+            std::lock_guard<std::mutex> hold(outputLock);
+            presentLocked();
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void ringBell() {
+    std::lock_guard<std::mutex> hold(outputLock);
+    if (frontState.load() != frontActive) return;
+    std::string bell;
+    appendCap(bell, caps.audibleBell.empty() ? std::string("\a") : caps.audibleBell);
+    writeAll(bell.data(), bell.size());
+}
+
+// A key read from the terminal: the terminal's own keys act at once, Break goes ahead of the
+// keys that wait (it ends the program), the others join the waiting keys.
+void takeKey(const TerminalKey& key) {
+    if (frontState.load() == frontLeft) takeAgain.store(true);
+    if (key.code == terminalSuspendKey) {
+        suspend();
+    } else if (key.code == terminalRepaintKey) {
+        repaint();
+    } else if (key.code == keyBreak) {
+        if (!offerKeyToTerminalBox(key)) deliverTerminalKey(key);
+    } else if (!holdKey(&waitingKeys, key)) {
+        ringBell();
+    }
+}
+
+// Hands the waiting keys over; the program wakes the loop when it takes a key while some wait.
+void handOverWaitingKeys() {
+    for (;;) {
+        if (!handOverKeys(&waitingKeys, smallMessageShown.load())) {
+            keysWaiting.store(false);
+            return;
+        }
+        // Published before the queue is looked at again, so a key taken meanwhile wakes us.
+        keysWaiting.store(true);
+        if (smallMessageShown.load() || keyQueueCount() >= keyQueueCapacity) return;
     }
 }
 
 }  // namespace
 
-bool terminalFrontEndPossible() {
-    if (!isatty(inFd) || !isatty(outFd)) return false;
+bool terminalFrontEndPossible() { return terminalFrontEndProblem().empty(); }
+
+std::string terminalFrontEndProblem() {
+    if (!isatty(inFd) || !isatty(outFd)) return "standard input and output are not a terminal";
     TerminalCaps probe;
-    return loadTerminalCaps(nullptr, outFd, &probe);
+    if (loadTerminalCaps(nullptr, outFd, &probe)) return {};
+    std::string problem = terminalTypeProblem(nullptr);
+    return problem.empty() ? "the terminal cannot be used" : problem;
+}
+
+void prepareTerminalSignals() {
+    sigset_t set = loopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    signal(SIGTSTP, SIG_DFL);
 }
 
 bool openTerminalFrontEnd() {
@@ -287,7 +375,10 @@ bool openTerminalFrontEnd() {
     appendCap(restore, caps.exitAttributes);
     appendCap(restore, caps.cursorNormal);
     appendCap(restore, caps.keypadLocal);
+    appendCap(restore, caps.pasteOff);
     appendCap(restore, caps.exitCaMode);
+    // Without an alternate screen the page would stay under the shell's next lines.
+    if (caps.exitCaMode.empty()) appendCap(restore, caps.clearScreen);
     if (restore.size() > sizeof restoreBytes) return false;
     std::memcpy(restoreBytes, restore.data(), restore.size());
     restoreLength = restore.size();
@@ -295,14 +386,22 @@ bool openTerminalFrontEnd() {
     appendCap(enterBytes, caps.enterCaMode);
     appendCap(enterBytes, caps.keypadXmit);
     appendCap(enterBytes, caps.cursorInvisible);
-    if (pipe2(wakePipe, O_CLOEXEC) != 0) return false;
+    appendCap(enterBytes, caps.pasteOn);
+    if (caps.enterCaMode.empty()) appendCap(enterBytes, caps.clearScreen);
+    sigset_t set = loopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);  // already so when start-up prepared the front end
+    signalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
+    wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (signalFd < 0 || wakeFd < 0) return false;
+    keyEntryTaken = onKeyEntryTaken;
     terminalBoxRedraw = redrawForBox;
     terminalBoxLeaveScreen = leaveForBox;
     {
         std::lock_guard<std::mutex> hold(outputLock);
         enterTerminal();
     }
-    installSignalHandlers();
+    setEndSignalRestore(restoreForEndSignal);
+    installFaultHandlers();
     setMessageBoxHandler(showTerminalMessageBox);
     return true;
 }
@@ -319,41 +418,53 @@ void presentTerminalTurn() {
 void closeTerminalFrontEnd() {
     std::lock_guard<std::mutex> hold(outputLock);
     restoreTerminal(frontFinished);
-    if (wakePipe[1] >= 0) {
-        char wake = 1;
-        [[maybe_unused]] ssize_t n = write(wakePipe[1], &wake, 1);
-    }
+    wakeKeyLoop();
 }
 
 void runTerminalKeyLoop() {
     KeyDecoder decoder;
     decoder.utf8 = utf8;
     decoder.sequences = &caps.keys;
+    // Over a slow link the bytes of one key can come apart: the wait for the rest of a sequence
+    // follows ncurses' ESCDELAY.
+    const int escapeWait = escapeDelayMs(std::getenv("ESCDELAY"));
     std::vector<TerminalKey> keys;
-    uint8_t buffer[256];
+    uint8_t buffer[4096];
+    int64_t pendingSince = 0;  // when the decoder's waiting bytes came
     for (;;) {
-        pollfd fds[2] = {{inFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        int ready = poll(fds, 2, decoder.pending.empty() ? -1 : escapeWaitMs);
+        pollfd fds[3] = {{inFd, POLLIN, 0}, {signalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        // While keys wait for room the terminal is still read: Ctrl+C must get through.
+        int timeout = -1;
+        if (!decoder.pending.empty()) timeout = int(std::max<int64_t>(0, pendingSince + escapeWait - monotonicMs()));
+        int ready = timeout == 0 ? 0 : poll(fds, 3, timeout);
         if (frontState.load() == frontFinished) parkKeyLoop();  // the shell's keys are not ours
         if (ready < 0) {
             if (errno == EINTR) continue;
             parkKeyLoop();
         }
+        if (fds[2].revents != 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t n = read(wakeFd, &count, sizeof count);
+        }
+        if (fds[1].revents != 0) takeSignals();
         keys.clear();
         if (ready == 0) {
             flushKeyDecoder(&decoder, &keys);
         } else if (fds[0].revents != 0) {
             ssize_t n = read(inFd, buffer, sizeof buffer);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (n <= 0) {
+            if (n < 0 && errno != EINTR && errno != EAGAIN) n = 0;
+            if (n == 0) {
                 // The terminal went away without a hang-up signal: a close request, as SIGHUP is.
                 closeRequests.fetch_or(1, std::memory_order_release);
                 parkKeyLoop();
             }
-            feedKeyDecoder(&decoder, buffer, static_cast<size_t>(n), &keys);
-        } else {
-            continue;
+            if (n > 0) {
+                bool waited = !decoder.pending.empty();
+                feedKeyDecoder(&decoder, buffer, static_cast<size_t>(n), &keys);
+                if (!waited) pendingSince = monotonicMs();  // the wait runs from the first byte
+            }
         }
-        handleKeys(keys);
+        for (const TerminalKey& key : keys) takeKey(key);
+        handOverWaitingKeys();
     }
 }

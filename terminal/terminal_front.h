@@ -2,16 +2,26 @@
 // sequence as the window's, with the shown page drawn in the terminal the program was started
 // from and the keys read from it. The terminal goes to raw mode and its alternate screen while
 // the program runs and is put back as it was on every way out: the end of the program, a close
-// request or end signal, Ctrl+C (Break), a critical error; Ctrl+Z suspends and a resume redraws.
+// request or end signal, Ctrl+C (Break), a critical error, a fault; Ctrl+Z suspends and a resume
+// redraws.
 #pragma once
+#include <string>
+
 #include "runtime/program_frame.h"
 
 // True when standard input and output are a terminal whose terminfo entry can address the cursor.
 bool terminalFrontEndPossible();
+// Why not, as one line for the user (what to install or set); empty when it is possible.
+std::string terminalFrontEndProblem();
 
-// Takes the terminal: saves its settings, raw mode, alternate screen, keypad mode, the signal
-// handlers (suspend, resume, resize, restore before a second end signal) and the message-box
-// handler that draws boxes over the page. False when the terminal cannot be used.
+// Start-up, on the first thread before any other thread exists: the stop, continue and
+// size-change signals are blocked, so that every thread started later has them blocked too and
+// only the key loop takes them (through a signalfd).
+void prepareTerminalSignals();
+
+// Takes the terminal: saves its settings, raw mode, alternate screen (or a cleared screen),
+// keypad mode, bracketed paste, the restore on a second end signal and on a fault, and the
+// message-box handler that draws boxes over the page. False when the terminal cannot be used.
 bool openTerminalFrontEnd();
 
 // One composition turn: the changed cells of the shown page (with a box over it) are sent.
@@ -22,5 +32,8 @@ void presentTerminalTurn();
 void closeTerminalFrontEnd();
 
 // The display thread's loop in the terminal: reads keys and hands them to the key events (or to
-// a box that waits for an answer). Never returns: the process ends through the exit sequence.
+// a box that waits for an answer). Keys that find the key queue full (a paste) wait here, in
+// order, and go in as the program takes keys; so do keys typed while the terminal is too small.
+// It also takes the stop (Ctrl+Z), continue and size-change signals, and Ctrl+L, which draws
+// the whole screen again. Never returns: the process ends through the exit sequence.
 [[noreturn]] void runTerminalKeyLoop();

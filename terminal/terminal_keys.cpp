@@ -7,6 +7,7 @@
 namespace {
 
 enum : int { incomplete = -1 };  // a parse that needs more bytes
+enum : int32_t { cutSequenceKey = -100 };  // what parseKey makes of a sequence cut by the wait
 enum : uint8_t { escape = 27 };
 
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl).
@@ -21,6 +22,7 @@ uint32_t modifiersOfParameter(int m) {
 TerminalKey asciiKey(uint8_t c) {
     switch (c) {
     case 3: return {keyBreak, 0};  // Ctrl+C: the terminal's interrupt key is Ctrl+Break
+    case 12: return {terminalRepaintKey, 0};
     case 26: return {terminalSuspendKey, 0};
     case 8:
     case 127: return {8, 0};
@@ -198,8 +200,12 @@ int parseKey(const KeyDecoder& d, size_t at, bool atEnd, TerminalKey* key) {
         int length = parseCsi(s, at, key);
         if (length != incomplete) return length;
         if (!atEnd) return incomplete;
-        *key = {27, 0};
-        return 1;
+        if (at + 2 >= s.size()) {
+            *key = {'[', eventAlt};  // Alt+[ sends Esc [ and nothing more
+            return 2;
+        }
+        *key = {cutSequenceKey, 0};  // a sequence cut by a slow link: dropped, never typed
+        return static_cast<int>(s.size() - at);
     }
     if (next == 'O') {
         if (at + 2 >= s.size()) {
@@ -221,19 +227,87 @@ int parseKey(const KeyDecoder& d, size_t at, bool atEnd, TerminalKey* key) {
         *key = {27, 0};  // Esc, then a cut character that the flush drops
         return 1;
     }
-    if (key->code == terminalSuspendKey || key->code == keyBreak) {
-        *key = {27, 0};  // Alt+Ctrl+Z / Alt+Ctrl+C: the Esc, then the control key on its own
+    if (key->code == terminalSuspendKey || key->code == keyBreak || key->code == terminalRepaintKey) {
+        *key = {27, 0};  // Alt+Ctrl+Z / C / L: the Esc, then the control key on its own
         return 1;
     }
     key->modifiers |= eventAlt;
     return 1 + length;
 }
 
+const std::string pasteStart = "\x1b[200~", pasteEnd = "\x1b[201~";
+
+// Length of mark at at, incomplete when the bytes so far are its start, 0 when it is not there.
+int matchMark(const std::string& s, size_t at, const std::string& mark) {
+    size_t left = s.size() - at;
+    if (left >= mark.size()) return s.compare(at, mark.size(), mark) == 0 ? static_cast<int>(mark.size()) : 0;
+    return mark.compare(0, left, s, at, left) == 0 ? incomplete : 0;
+}
+
+// One pasted key: line ends are Enter (CR LF once), Tab is Tab, any other byte or character is
+// typed as it stands (a control byte as its character, an Esc as the Esc character).
+int parsePasted(KeyDecoder* d, size_t at, bool atEnd, TerminalKey* key) {
+    const std::string& s = d->pending;
+    uint8_t b = static_cast<uint8_t>(s[at]);
+    if (b == escape) {
+        int end = matchMark(s, at, pasteEnd);
+        if (end == incomplete && !atEnd) return incomplete;
+        if (end > 0) {
+            d->pasting = false;
+            d->afterReturn = false;
+            *key = {0, 0};
+            return end;
+        }
+    }
+    bool lineFeedAfterReturn = b == '\n' && d->afterReturn;
+    d->afterReturn = b == '\r';
+    if (lineFeedAfterReturn) {
+        *key = {0, 0};
+        return 1;
+    }
+    if (b == '\r' || b == '\n') {
+        *key = {13, 0};
+        return 1;
+    }
+    if (b < 128) {
+        *key = {b == 0 ? int32_t{keyCharacterZero} : int32_t{b}, 0};
+        return 1;
+    }
+    int length = parsePlain(*d, at, key);
+    if (length == incomplete && atEnd) return static_cast<int>(s.size() - at);  // a cut character
+    return length;
+}
+
 bool decode(KeyDecoder* d, bool atEnd, std::vector<TerminalKey>* keys) {
     size_t at = 0;
+    bool cut = d->cutSequence;
+    d->cutSequence = false;
+    // The rest of a sequence cut by the last wait: its parameter bytes and its final byte.
+    while (cut && !d->pasting && at < d->pending.size()) {
+        uint8_t b = static_cast<uint8_t>(d->pending[at]);
+        if (b < 0x20 || b > 0x7E) break;
+        ++at;
+        if (b >= 0x40) break;
+    }
     while (at < d->pending.size()) {
         TerminalKey key{0, 0};
-        int length = parseKey(*d, at, atEnd, &key);
+        int length;
+        if (d->pasting) {
+            length = parsePasted(d, at, atEnd, &key);
+        } else {
+            length = matchMark(d->pending, at, pasteStart);
+            if (length == incomplete && atEnd) length = 0;
+            if (length > 0) {
+                d->pasting = true;
+                d->afterReturn = false;
+            } else {
+                length = parseKey(*d, at, atEnd, &key);
+                if (key.code == cutSequenceKey) {
+                    d->cutSequence = true;
+                    key.code = 0;
+                }
+            }
+        }
         if (length == incomplete) break;
         if (key.code != 0) keys->push_back(key);
         at += static_cast<size_t>(length);
@@ -251,6 +325,18 @@ bool feedKeyDecoder(KeyDecoder* decoder, const uint8_t* bytes, size_t count, std
 }
 
 void flushKeyDecoder(KeyDecoder* decoder, std::vector<TerminalKey>* keys) { decode(decoder, true, keys); }
+
+int escapeDelayMs(const char* escDelay) {
+    constexpr int fallback = 100;
+    if (escDelay == nullptr || *escDelay == 0) return fallback;
+    long value = 0;
+    for (const char* p = escDelay; *p; ++p) {
+        if (*p < '0' || *p > '9') return fallback;
+        value = value * 10 + (*p - '0');
+        if (value > 10000) return fallback;
+    }
+    return value >= 1 ? static_cast<int>(value) : fallback;
+}
 
 
 void deliverTerminalKey(const TerminalKey& key) {

@@ -175,3 +175,39 @@ TEST(InformationOption, TheTwoArgumentFormWritesToStandardOutput) {
 }
 
 }  // namespace
+
+// Whether the command line may start the program, and the line that says why not.
+TEST(CommandLine, UnknownOptionsAndConflictsAreRefusedWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;  // "" when the program starts
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"--terminal"}, ""},
+        {{"--window"}, ""},
+        {{"Madrid", "40"}, ""},              // plain words are the program's
+        {{"-"}, ""},                         // a lone dash is a word
+        {{"--", "--bogus"}, ""},             // after "--" nothing is an option
+        {{"--terminal", "--terminal"}, ""},
+        {{"--bogus"}, "unknown option '--bogus' (heliox4 --help lists the options)"},
+        {{"-h"}, "unknown option '-h' (heliox4 --help lists the options)"},
+        {{"--Terminal"}, "unknown option '--Terminal' (heliox4 --help lists the options)"},
+        {{"--terminal=yes"}, "unknown option '--terminal=yes' (heliox4 --help lists the options)"},
+        {{"Madrid", "--term"}, "unknown option '--term' (heliox4 --help lists the options)"},
+        {{"--help", "--terminal"}, "--help is only taken alone (heliox4 --help)"},
+        {{"--terminal", "--version"}, "--version is only taken alone (heliox4 --version)"},
+        {{"--terminal", "--window"}, "--terminal and --window cannot be given together"},
+        {{"--window", "x", "--terminal"}, "--terminal and --window cannot be given together"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"heliox4"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        EXPECT_EQ(commandLineProblem(static_cast<int>(words.size()), argv.data()), c.problem) << shown;
+    }
+}

@@ -1,7 +1,9 @@
-// The ending signals inside one process: the first of SIGTERM, SIGINT or SIGHUP is a close
-// request (bit 0 of closeRequests) and nothing else; the second ends the process at once with
-// code 0. The whole road through the exit sequence is tested end to end on heliox4.
+// The ending signals inside one process: the first is a close request (bit 0 of closeRequests)
+// that records the status 128 + N; the second runs the restore hook and ends the process at once
+// with that status; a signal ignored at start stays ignored. The whole road through the exit
+// sequence is tested end to end on heliox4.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -10,23 +12,41 @@
 
 namespace {
 
-TEST(EndSignals, FirstIsACloseRequestSecondEndsAtOnceWithCodeZero) {
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+void restoreSaysSo() {
+    const char said[] = "restored\n";
+    [[maybe_unused]] ssize_t n = write(2, said, sizeof said - 1);
+}
+
+TEST(EndSignals, FirstIsACloseRequestSecondEndsAtOnceWithTheFirstsStatus) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
         SCOPED_TRACE(signalNumber);
         // Each case in a child of its own, so every one starts with no signal taken.
         EXPECT_EXIT(
             {
                 resetThreadFlags();
                 installEndSignals();
+                setEndSignalRestore(restoreSaysSo);
                 std::raise(signalNumber);
                 if (closeRequests.load() != 1 || endRequested.load() != 0 || exitAcknowledged.load() != 0 ||
-                    endSignalsTaken() != 1)
+                    endSignalsTaken() != 1 || exitCode.load() != 128 + signalNumber)
                     std::_Exit(3);
                 std::raise(SIGTERM);
                 std::_Exit(4);  // not reached: the second signal has ended the process
             },
-            ::testing::ExitedWithCode(0), "");
+            ::testing::ExitedWithCode(128 + signalNumber), "restored");
     }
+}
+
+TEST(EndSignals, ASignalIgnoredAtStartStaysIgnored) {
+    EXPECT_EXIT(
+        {
+            resetThreadFlags();
+            std::signal(SIGHUP, SIG_IGN);
+            installEndSignals();
+            std::raise(SIGHUP);
+            std::_Exit(endSignalsTaken() == 0 && closeRequests.load() == 0 ? 5 : 6);
+        },
+        ::testing::ExitedWithCode(5), "");
 }
 
 }  // namespace

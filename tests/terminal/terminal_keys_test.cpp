@@ -155,7 +155,7 @@ TEST_F(TerminalKeys, TypedRunsAndLoneEscapesAmongThem) {
     EXPECT_EQ(decodeAll("Madrid\r"), (std::vector<TerminalKey>{{'M', 0}, {'a', 0}, {'d', 0}, {'r', 0}, {'i', 0},
                                                                {'d', 0}, {13, 0}}));
     // An unknown sequence is swallowed whole, not typed as letters.
-    EXPECT_EQ(decodeAll("\x1b[200~a"), (std::vector<TerminalKey>{{'a', 0}}));
+    EXPECT_EQ(decodeAll("\x1b[99~a"), (std::vector<TerminalKey>{{'a', 0}}));
     // A byte that starts no UTF-8 character and characters code page 437 lacks make nothing.
     EXPECT_EQ(decodeAll("\xFF\xE2\x82\xAC" "b"), (std::vector<TerminalKey>{{'b', 0}}));
 }
@@ -163,6 +163,106 @@ TEST_F(TerminalKeys, TypedRunsAndLoneEscapesAmongThem) {
 TEST_F(TerminalKeys, LatinOneTerminalBytesAreLatinOne) {
     decoder.utf8 = false;
     EXPECT_EQ(decodeAll("\xF1\xE9"), (std::vector<TerminalKey>{{164, 0}, {130, 0}}));
+}
+
+// Feeds the bytes in reads cut at every position of cuts, without the wait running out.
+std::vector<TerminalKey> feedInPieces(KeyDecoder* decoder, const std::string& bytes, size_t piece) {
+    std::vector<TerminalKey> keys;
+    for (size_t at = 0; at < bytes.size(); at += piece) {
+        std::string part = bytes.substr(at, piece);
+        feedKeyDecoder(decoder, reinterpret_cast<const uint8_t*>(part.data()), part.size(), &keys);
+    }
+    return keys;
+}
+
+std::vector<TerminalKey> typed(const std::string& text) {
+    std::vector<TerminalKey> keys;
+    for (unsigned char c : text) keys.push_back({c == '\n' ? 13 : int32_t{c}, 0});
+    return keys;
+}
+
+TEST_F(TerminalKeys, PastedTextIsTypedAsItStandsWhateverTheReadsCut) {
+    struct Case {
+        const char* name;
+        std::string pasted;
+        std::vector<TerminalKey> keys;
+    };
+    const Case cases[] = {
+        {"the worked example", "Cadiz\r36.5\r21\r6\r0\r30\r0.2\r0.5\r", typed("Cadiz\n36.5\n21\n6\n0\n30\n0.2\n0.5\n")},
+        {"line feeds and CR LF are one Enter each", "a\nb\r\nc\r\rd", typed("a\nb\nc\n\nd")},
+        {"Esc and arrows are text, not keys", "\x1b[A\x1bs", {{27, 0}, {'[', 0}, {'A', 0}, {27, 0}, {'s', 0}}},
+        {"Ctrl+C, Ctrl+Z and Ctrl+L are their characters", "\x03\x1a\x0c", {{3, 0}, {26, 0}, {12, 0}}},
+        {"Tab and the character 0", std::string("\t\0", 2), {{9, 0}, {keyCharacterZero, 0}}},
+        {"UTF-8 letters", "Espa\xC3\xB1" "a", {{'E', 0}, {'s', 0}, {'p', 0}, {'a', 0}, {164, 0}, {'a', 0}}},
+    };
+    for (const Case& c : cases) {
+        for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{4096}}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(piece));
+            KeyDecoder d;
+            d.sequences = &caps.keys;
+            std::vector<TerminalKey> keys = feedInPieces(&d, "x\x1b[200~" + c.pasted + "\x1b[201~\x03", piece);
+            std::vector<TerminalKey> expected{{'x', 0}};
+            expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+            expected.push_back({keyBreak, 0});  // after the paste's end, Ctrl+C is Break again
+            EXPECT_EQ(keys, expected);
+            EXPECT_FALSE(d.pasting);
+            EXPECT_TRUE(d.pending.empty());
+        }
+    }
+}
+
+TEST_F(TerminalKeys, KeysSplitAcrossReadsAreTheSameKeys) {
+    const std::string bytes = "\x1b[1;5C\x1bOA\x1b[24~\xC3\xB1\x1b" "a\x7f\x1b[Z9";
+    const std::vector<TerminalKey> whole = decodeAll(bytes);
+    ASSERT_EQ(whole.size(), 8u);
+    for (size_t piece = 1; piece <= 4; ++piece) {
+        SCOPED_TRACE(piece);
+        KeyDecoder d;
+        d.sequences = &caps.keys;
+        EXPECT_EQ(feedInPieces(&d, bytes, piece), whole);
+    }
+}
+
+TEST_F(TerminalKeys, ASequenceCutByASlowLinkIsNeverTyped) {
+    struct Case {
+        const char* name;
+        std::string first, afterWait;
+        std::vector<TerminalKey> keys;
+    };
+    const Case cases[] = {
+        {"arrow cut after its parameter", "\x1b[1;", "5C7", {{'7', 0}}},
+        {"function key cut in its number", "\x1b[2", "4~x", {{'x', 0}}},
+        {"the rest never comes: what is typed next stays", "\x1b[1", "", {}},
+        {"Esc [ alone is Alt+[", "\x1b[", "5", {{'[', eventAlt}, {'5', 0}}},
+        {"a lone Esc, then a key", "\x1b", "a", {{27, 0}, {'a', 0}}},
+        {"Ctrl+L is the repaint key", "\x0c", "", {{terminalRepaintKey, 0}}},
+        {"Alt+Ctrl+L: Esc, then the repaint key", "\x1b\x0c", "", {{27, 0}, {terminalRepaintKey, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder d;
+        d.sequences = &caps.keys;
+        std::vector<TerminalKey> keys;
+        feedKeyDecoder(&d, reinterpret_cast<const uint8_t*>(c.first.data()), c.first.size(), &keys);
+        flushKeyDecoder(&d, &keys);  // the wait ran out
+        feedKeyDecoder(&d, reinterpret_cast<const uint8_t*>(c.afterWait.data()), c.afterWait.size(), &keys);
+        flushKeyDecoder(&d, &keys);
+        EXPECT_EQ(keys, c.keys);
+        // Only the read right after the cut is looked at for its rest: digits typed later are kept.
+        std::vector<TerminalKey> later;
+        feedKeyDecoder(&d, reinterpret_cast<const uint8_t*>("12"), 2, &later);
+        EXPECT_EQ(later, (std::vector<TerminalKey>{{'1', 0}, {'2', 0}}));
+    }
+}
+
+TEST(EscapeDelay, FollowsTheEscdelayConvention) {
+    struct Case {
+        const char* value;
+        int ms;
+    };
+    const Case cases[] = {{nullptr, 100}, {"", 100}, {"25", 25}, {"1", 1}, {"10000", 10000}, {"0", 100},
+                          {"10001", 100}, {"-5", 100}, {"50ms", 100}, {" 50", 100}, {"99999999999999999999", 100}};
+    for (const Case& c : cases) EXPECT_EQ(escapeDelayMs(c.value), c.ms) << (c.value ? c.value : "(unset)");
 }
 
 }  // namespace

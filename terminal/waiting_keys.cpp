@@ -1,0 +1,22 @@
+#include "terminal/waiting_keys.h"
+
+#include "input/key_queue.h"
+#include "terminal/terminal_dialog.h"
+
+bool holdKey(WaitingKeys* waiting, const TerminalKey& key) {
+    if (waiting->keys.size() >= waiting->limit) return false;
+    waiting->keys.push_back(key);
+    return true;
+}
+
+bool handOverKeys(WaitingKeys* waiting, bool held) {
+    while (!waiting->keys.empty() && !held) {
+        if (!offerKeyToTerminalBox(waiting->keys.front())) {
+            // The terminal is the queue's only producer: room seen here is room when it appends.
+            if (keyQueueCount() >= keyQueueCapacity) break;
+            deliverTerminalKey(waiting->keys.front());
+        }
+        waiting->keys.pop_front();
+    }
+    return !waiting->keys.empty();
+}

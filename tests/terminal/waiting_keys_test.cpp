@@ -1,0 +1,70 @@
+// Keys that wait in the terminal front end for room in the key queue: a paste longer than the
+// queue arrives whole and in order as the program takes keys, nothing goes in while held, and
+// past the bound a key is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input/key_events.h"
+#include "input/key_queue.h"
+#include "runtime/thread_flags.h"
+#include "terminal/waiting_keys.h"
+
+namespace {
+
+uint32_t noToggles() { return 0; }
+uint32_t noneHeld() { return 0; }
+
+class Waiting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetThreadFlags();
+        setKeyStateSource(noToggles, noneHeld);
+        resetKeyboard();
+    }
+    void TearDown() override { setKeyStateSource(nullptr, nullptr); }
+    // What the program would read: the characters of up to n queue entries.
+    std::string take(int n) {
+        std::string s;
+        uint8_t e[2];
+        while (n-- > 0 && takeKeyEntry(e)) s += char(e[0]);
+        return s;
+    }
+    WaitingKeys waiting;
+};
+
+TEST_F(Waiting, APasteLongerThanTheQueueArrivesWholeAndInOrder) {
+    const std::string paste = "Cadiz\r36.5\r21\r6\r0\r30\r0.2\r0.5\r";  // 32 keys, the queue holds 15
+    for (char c : paste) ASSERT_TRUE(holdKey(&waiting, {uint8_t(c), 0}));
+    EXPECT_TRUE(handOverKeys(&waiting, false));
+    EXPECT_EQ(keyQueueCount(), keyQueueCapacity);
+    EXPECT_EQ(waiting.keys.size(), paste.size() - keyQueueCapacity);
+    std::string read;
+    // The program takes a few keys at a time; each hand-over fills the room it made.
+    for (int round = 0; round < 20 && read.size() < paste.size(); ++round) {
+        read += take(round % 4 + 1);
+        handOverKeys(&waiting, false);
+        EXPECT_LE(keyQueueCount(), keyQueueCapacity);
+    }
+    read += take(keyQueueCapacity);
+    EXPECT_EQ(read, paste);
+    EXPECT_TRUE(waiting.keys.empty());
+}
+
+TEST_F(Waiting, HeldKeysStayUntilReleased) {
+    for (char c : std::string("40")) holdKey(&waiting, {uint8_t(c), 0});
+    EXPECT_TRUE(handOverKeys(&waiting, true));  // the terminal is too small: the form is hidden
+    EXPECT_EQ(keyQueueCount(), 0);
+    EXPECT_FALSE(handOverKeys(&waiting, false));
+    EXPECT_EQ(take(5), "40");
+}
+
+TEST_F(Waiting, PastTheBoundAKeyIsRefusedAndTheOthersKept) {
+    waiting.limit = 20;
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(holdKey(&waiting, {'a' + i % 26, 0}));
+    EXPECT_FALSE(holdKey(&waiting, {'z', 0}));
+    EXPECT_EQ(waiting.keys.size(), 20u);
+    EXPECT_EQ(waiting.keys.back(), (TerminalKey{'a' + 19, 0}));
+}
+
+}  // namespace

@@ -135,18 +135,22 @@ protected:
     // The program in a new 80 x 25 pane, between two readings of the terminal's settings. The
     // printer points at a socket that does not exist, so that printing is silent.
     // options: heliox4's command line; environment: env's arguments before the settings.
-    void startPane(const std::string& options = "--terminal", const std::string& environment = "") {
+    void startPane(const std::string& options = "--terminal", const std::string& environment = "",
+                   const std::string& term = "tmux-256color") {
         std::string script = "stty -g > " + dir + "/before; env " + environment +
-                             " TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" + dir +
+                             " TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" + dir +
                              "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " " + options + " 2> " + dir +
                              "/stderr; echo $? > " + dir + "/code; stty -g > " + dir + "/after; exec tail -f /dev/null";
         int status = 0;
-        run(tmux("new-session -d -x 80 -y 25 " + quote("sh -c " + quote(script))), &status);
+        std::remove((dir + "/code").c_str());
+        std::remove((dir + "/after").c_str());
+        run(tmux("new-session -d -s 0 -x 80 -y 25 " + quote("sh -c " + quote(script))), &status);
         ASSERT_EQ(status, 0);
     }
     // The program in a new pane, at its form.
-    void startAtTheForm(const std::string& options = "--terminal", const std::string& environment = "") {
-        ASSERT_NO_FATAL_FAILURE(startPane(options, environment));
+    void startAtTheForm(const std::string& options = "--terminal", const std::string& environment = "",
+                        const std::string& term = "tmux-256color") {
+        ASSERT_NO_FATAL_FAILURE(startPane(options, environment, term));
         ASSERT_TRUE(paneShows(11, formPrompt)) << readFile(dir + "/stderr");
     }
     void keys(const std::string& args) { run(tmux("send-keys -t 0 " + args)); }
@@ -221,16 +225,29 @@ protected:
         ASSERT_TRUE(paneShows(r, text)) << readFile(dir + "/stderr");
         expectPaneShowsHeldPage(screen);
     }
-    // Waits for the program's end: exit code 0, and the terminal's settings as they were before.
-    void expectEndWithSettingsRestored() {
+    // Waits for the program's end: exit code 0 (or the one given), and the terminal's settings as
+    // they were before.
+    void expectEndWithSettingsRestored(int code = 0) {
         ASSERT_TRUE(waitUntil(deadlineMs, [&] {
             struct stat s {};
             return stat((dir + "/after").c_str(), &s) == 0 && s.st_size > 0;
         })) << readFile(dir + "/stderr");
-        EXPECT_EQ(readFile(dir + "/code"), "0\n");
+        EXPECT_EQ(readFile(dir + "/code"), std::to_string(code) + "\n");
         std::string before = readFile(dir + "/before"), after = readFile(dir + "/after");
         EXPECT_FALSE(before.empty());
         EXPECT_EQ(after, before) << "the terminal's settings were not put back";
+    }
+
+    // True when no row of the pane shows text (UTF-8).
+    bool paneLacks(const std::string& text) {
+        VtScreen vt = capture();
+        for (int r = 1; r <= 25; ++r)
+            if (paneRow(vt, r).find(text) != std::string::npos) return false;
+        return true;
+    }
+    // Waits until some row of the pane shows text (UTF-8).
+    bool paneShowsAnywhere(const std::string& text) {
+        return waitUntil(deadlineMs, [&] { return !paneLacks(text); });
     }
 
     std::string dir, socket;
@@ -288,6 +305,98 @@ TEST_F(TerminalEndToEnd, WithoutADisplayItStartsInTheTerminalItself) {
     ASSERT_NO_FATAL_FAILURE(startAtTheForm("", "-u DISPLAY"));
     EXPECT_EQ(readFile(dir + "/stderr"),
               "heliox4: no usable display (DISPLAY is not set (no X display to show it on)): running in this terminal\n");
+    keys("C-c");
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+}
+
+// The worked example pasted at once, 31 keys more than the key queue's 15: every key reaches its
+// field, in order, and the program asks for the confirmation.
+TEST_F(TerminalEndToEnd, APasteOfTheWholeWorkedExampleLosesNoKey) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
+    run(tmux("set-buffer " + quote("Cadiz\n36.5\n21\n6\n0\n30\n0.2\n0.5\n")));
+    run(tmux("paste-buffer -p -t 0"));  // bracketed, as the terminal asked for it
+    ASSERT_TRUE(paneShows(22, "correctos (S/N)")) << readFile(dir + "/stderr");
+    const std::vector<std::pair<int, std::string>> fields = {
+        {11, "? Cadiz"}, {12, "? 36.5"}, {13, "? 21"}, {14, "? 6"}, {15, "? 0 "}, {16, "? 30"}, {17, "? 0.2"}, {18, "? 0.5"}};
+    for (const auto& [row, text] : fields) EXPECT_TRUE(paneShows(row, text)) << "row " << row;
+    keys("C-c");
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+}
+
+// Ctrl+Z under a parent that is no job-control shell (bash -c, itself a job of an interactive
+// shell): the whole job stops, the shell takes the terminal, fg brings the screen back, and the
+// parent goes on after the program ends.
+TEST_F(TerminalEndToEnd, CtrlZUnderBashDashCStopsTheJobAndFgComesBack) {
+    std::string script = "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='prompt$ ' CUPS_SERVER=" + dir +
+                         "/no-cups.sock bash --norc --noprofile -i";
+    run(tmux("new-session -d -s 0 -x 80 -y 25 " + quote(script)));
+    ASSERT_TRUE(paneShowsAnywhere("prompt$"));
+    type("bash -c " + quote(std::string(HELIOX4_PROGRAM) + " --terminal; echo after $?"));
+    keys("Enter");
+    ASSERT_TRUE(paneShows(11, formPrompt));
+    type("Cadiz");
+    ASSERT_TRUE(paneShows(11, "? Cadiz"));
+    keys("C-z");
+    ASSERT_TRUE(paneShowsAnywhere("Stopped")) << "the job did not stop: the session hangs";
+    type("fg");
+    keys("Enter");
+    ASSERT_TRUE(paneShows(11, "? Cadiz")) << "the screen did not come back";
+    keys("C-c");
+    EXPECT_TRUE(paneShowsAnywhere("after 0"));
+}
+
+// A terminal without an alternate screen: after the end the shell writes on a clean screen,
+// not into the form.
+TEST_F(TerminalEndToEnd, WithoutAnAlternateScreenTheEndLeavesACleanScreen) {
+    for (const char* term : {"vt100", "vt220", "linux"}) {
+        SCOPED_TRACE(term);
+        ASSERT_NO_FATAL_FAILURE(startAtTheForm("--terminal", "", term));
+        keys("C-c");
+        ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+        EXPECT_TRUE(paneLacks("Localidad")) << "the form stays on the screen";
+        run(tmux("kill-session -t 0"));
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
+            int status = 0;
+            run(tmux("has-session -t 0 2>/dev/null"), &status);
+            return status != 0;
+        }));
+    }
+}
+
+// Signals from outside, not only the three a desktop sends: each gives the terminal back (its
+// settings, the main screen) and ends with 128 + N, so that a script can tell it from an end.
+TEST_F(TerminalEndToEnd, EveryEndingSignalGivesTheTerminalBackWithItsStatus) {
+    for (int signalNumber : {SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(signalNumber);
+        ASSERT_NO_FATAL_FAILURE(startAtTheForm());
+        int pid = programPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(kill(pid, signalNumber), 0);
+        ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored(128 + signalNumber));
+        EXPECT_TRUE(paneLacks("Localidad")) << "still on the program's screen";
+        run(tmux("kill-session -t 0"));
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
+            int status = 0;
+            run(tmux("has-session -t 0 2>/dev/null"), &status);
+            return status != 0;
+        }));
+    }
+}
+
+// A stray write over the page (wall, a background job): Ctrl+L draws it all again.
+TEST_F(TerminalEndToEnd, CtrlLRepaintsAfterAStrayWrite) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm());
+    type("Cad");
+    ASSERT_TRUE(paneShows(11, "? Cad"));
+    std::string tty = run(tmux("display-message -p -t 0 '#{pane_tty}'"));
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    ASSERT_FALSE(tty.empty());
+    run("printf '\\033[H\\033[2JBroadcast message from root' > " + quote(tty));
+    ASSERT_TRUE(paneShowsAnywhere("Broadcast message"));
+    ASSERT_TRUE(paneLacks("Localidad")) << "the stray write did not wipe the page";
+    keys("C-l");
+    EXPECT_TRUE(paneShows(11, "? Cad"));
+    EXPECT_TRUE(waitUntil(deadlineMs, [&] { return paneLacks("Broadcast"); }));
     keys("C-c");
     ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
 }

@@ -166,8 +166,9 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
 }
 
 // The end of the desktop session (SIGTERM), Ctrl+C in the terminal (SIGINT) and the terminal
-// going away (SIGHUP) end the program as the close button does: exit code 0.
-TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithCodeZero) {
+// going away (SIGHUP) end the program through the close button's road, with the status 128 + N
+// that tells a script it was ended from outside.
+TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithTheirStatus) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
         if (calc.program.pid <= 0) {
@@ -177,13 +178,13 @@ TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithCodeZero) {
         ASSERT_EQ(kill(calc.program.pid, signalNumber), 0);
         int code = -1;
         ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 128 + signalNumber);
         EXPECT_EQ(readFile(calc.program.stderrPath), "");
     }
 }
 
 // Printing for real, then the session ends before the idle flush: the exit sequence sends the
-// report, and the process ends with code 0.
+// report, and the process ends with SIGTERM's status.
 TEST_F(CalculatorPrinting, SigtermBeforeTheIdleFlushStillSendsTheReport) {
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));
     ASSERT_NO_FATAL_FAILURE(confirmAndPrint(calc));
@@ -192,7 +193,7 @@ TEST_F(CalculatorPrinting, SigtermBeforeTheIdleFlushStillSendsTheReport) {
     int code = -1;
     ASSERT_TRUE(waitForExit(&calc.program, 10000, &code));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - printed).count();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 128 + SIGTERM);
     EXPECT_LT(seconds, 10.0) << "the idle flush, not the exit sequence, may have sent the report";
     EXPECT_NE(waitForPrintedPdf(queue), "") << queue.lpstat("-l -W all -o");
     EXPECT_EQ(queue.lpstat("-W completed -o " + queue.queue).find(queue.queue + "-2"), std::string::npos)
@@ -218,7 +219,7 @@ TEST_F(CalculatorPrinting, ClosingTheWindowWhileThePageIsSentEndsWithThePageSent
 }
 
 // A scheduler that takes the connection and never answers holds the exit sequence's final send
-// for about two seconds; a second signal ends the process at once, still with code 0.
+// for about two seconds; a second signal ends the process at once, with the first one's status.
 class CalculatorHungPrinter : public CalculatorEndToEnd {
 protected:
     void SetUp() override {
@@ -305,7 +306,7 @@ TEST_F(CalculatorHungPrinter, OneSignalWaitsForTheFinalSendASecondEndsAtOnce) {
             // the work around it is what a busy machine stretches, hence the scaled margin.
             EXPECT_LT(held, 2.0 + scaledTimeoutMs(2000) / 1000.0);
         }
-        EXPECT_EQ(code, 0);
+        EXPECT_EQ(code, 128 + c.first);
     }
 }
 

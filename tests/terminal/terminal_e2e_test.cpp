@@ -289,7 +289,7 @@ TEST_F(TerminalEndToEnd, SigtermDuringInputPutsTheTerminalBack) {
     int pid = programPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored(128 + SIGTERM));
 }
 
 TEST_F(TerminalEndToEnd, CtrlCIsBreakAndEndsAtOnce) {

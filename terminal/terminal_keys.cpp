@@ -8,6 +8,7 @@ namespace {
 
 enum : int { incomplete = -1 };  // a parse that needs more bytes
 enum : int32_t { cutSequenceKey = -100 };  // what parseKey makes of a sequence cut by the wait
+constexpr size_t maxSequenceLength = 32;  // longer than any key's sequence
 enum : uint8_t { escape = 27 };
 
 // The modifier parameter of xterm's sequences: 1 + (1 Shift, 2 Alt, 4 Ctrl).
@@ -92,6 +93,10 @@ int parseCsi(const std::string& s, size_t at, TerminalKey* key) {
     int count = 0;
     bool any = false;
     for (; i < s.size(); ++i) {
+        if (i - at > maxSequenceLength) {
+            *key = {cutSequenceKey, 0};  // no key is this long: dropped, with the rest of it
+            return static_cast<int>(i - at);
+        }
         uint8_t c = static_cast<uint8_t>(s[i]);
         if (c >= '0' && c <= '9') {
             if (count < 4 && params[count] < 10000) params[count] = params[count] * 10 + (c - '0');
@@ -280,16 +285,17 @@ int parsePasted(KeyDecoder* d, size_t at, bool atEnd, TerminalKey* key) {
 
 bool decode(KeyDecoder* d, bool atEnd, std::vector<TerminalKey>* keys) {
     size_t at = 0;
-    bool cut = d->cutSequence;
-    d->cutSequence = false;
-    // The rest of a sequence cut by the last wait: its parameter bytes and its final byte.
-    while (cut && !d->pasting && at < d->pending.size()) {
-        uint8_t b = static_cast<uint8_t>(d->pending[at]);
-        if (b < 0x20 || b > 0x7E) break;
-        ++at;
-        if (b >= 0x40) break;
-    }
     while (at < d->pending.size()) {
+        // The rest of a sequence cut by the last wait, or of one too long to be a key: its
+        // parameter bytes and its final byte are dropped.
+        if (d->cutSequence && !d->pasting) {
+            uint8_t b = static_cast<uint8_t>(d->pending[at]);
+            d->cutSequence = b >= 0x20 && b < 0x40;
+            if (b >= 0x20 && b <= 0x7E) {
+                ++at;
+                continue;
+            }
+        }
         TerminalKey key{0, 0};
         int length;
         if (d->pasting) {
@@ -304,6 +310,7 @@ bool decode(KeyDecoder* d, bool atEnd, std::vector<TerminalKey>* keys) {
                 length = parseKey(*d, at, atEnd, &key);
                 if (key.code == cutSequenceKey) {
                     d->cutSequence = true;
+                    d->cutByWait = atEnd;
                     key.code = 0;
                 }
             }
@@ -314,6 +321,8 @@ bool decode(KeyDecoder* d, bool atEnd, std::vector<TerminalKey>* keys) {
     }
     d->pending.erase(0, at);
     if (atEnd) d->pending.clear();  // a cut UTF-8 character
+    // Only the read right after a wait may bring the rest of what the wait cut.
+    if (!atEnd && d->cutByWait) d->cutSequence = d->cutByWait = false;
     return !d->pending.empty();
 }
 

@@ -28,7 +28,8 @@ struct KeyDecoder {
     std::string pending;
     bool pasting = false;    // between the terminal's paste start and paste end marks
     bool afterReturn = false;  // the last pasted byte was CR: a LF right after it is the same line end
-    bool cutSequence = false;  // a sequence was cut by the wait: the rest of it, if it comes, is dropped
+    bool cutSequence = false;  // the rest of a cut or overlong sequence, if it comes, is dropped
+    bool cutByWait = false;    // the cut was the wait's: only the next read is looked at for the rest
     bool utf8 = true;                           // false: bytes above 127 are Latin-1
     const std::vector<TerminalKeySequence>* sequences = nullptr;  // terminfo's, may be null
 };

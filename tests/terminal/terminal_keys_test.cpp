@@ -156,6 +156,8 @@ TEST_F(TerminalKeys, TypedRunsAndLoneEscapesAmongThem) {
                                                                {'d', 0}, {13, 0}}));
     // An unknown sequence is swallowed whole, not typed as letters.
     EXPECT_EQ(decodeAll("\x1b[99~a"), (std::vector<TerminalKey>{{'a', 0}}));
+    // One too long to be a key's is dropped whole too, and never held without end.
+    EXPECT_EQ(decodeAll("\x1b[" + std::string(5000, '1') + "Ax"), (std::vector<TerminalKey>{{'x', 0}}));
     // A byte that starts no UTF-8 character and characters code page 437 lacks make nothing.
     EXPECT_EQ(decodeAll("\xFF\xE2\x82\xAC" "b"), (std::vector<TerminalKey>{{'b', 0}}));
 }

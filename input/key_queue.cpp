@@ -1,7 +1,14 @@
 #include "input/key_queue.h"
 
+#include "runtime/thread_flags.h"
+
 KeyQueue keyQueue{{keyQueueFirstOffset}, {keyQueueFirstOffset}, {}};
 void (*keyEntryTaken)() = nullptr;
+
+namespace {
+// Counts appends and wake-ups: a waiter sleeps while it stays what it read.
+std::atomic<uint32_t> keyArrivals{0};
+}
 
 namespace {
 
@@ -19,6 +26,8 @@ bool appendKeyEntry(uint8_t character, uint8_t scan) {
     keyQueue.slots[tail - keyQueueFirstOffset] = character;
     keyQueue.slots[tail - keyQueueFirstOffset + 1] = scan;
     keyQueue.tail.store(next, std::memory_order_release);
+    keyArrivals.fetch_add(1, std::memory_order_release);
+    keyArrivals.notify_all();
     return true;
 }
 
@@ -30,6 +39,20 @@ bool takeKeyEntry(uint8_t entry[2]) {
     keyQueue.head.store(nextOffset(head), std::memory_order_release);
     if (keyEntryTaken) keyEntryTaken();
     return true;
+}
+
+void waitForKeyEntry() {
+    // The count is read before the conditions: a key or a wake-up after it changes the count, and
+    // the wait then returns at once, so neither is lost.
+    uint32_t seen = keyArrivals.load(std::memory_order_acquire);
+    if (keyQueue.head.load(std::memory_order_acquire) != keyQueue.tail.load(std::memory_order_acquire)) return;
+    if (exitAcknowledged.load(std::memory_order_acquire)) return;
+    keyArrivals.wait(seen, std::memory_order_acquire);
+}
+
+void wakeKeyWaiters() {
+    keyArrivals.fetch_add(1, std::memory_order_release);
+    keyArrivals.notify_all();
 }
 
 void emptyKeyQueue() {

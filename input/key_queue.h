@@ -33,6 +33,12 @@ bool takeKeyEntry(uint8_t entry[2]);
 // Null: nothing.
 extern void (*keyEntryTaken)();
 
+// Sleeps until the queue holds a key or the process goes down (exitAcknowledged, whose exit
+// sequence calls wakeKeyWaiters: start-up registers it as an exit waker); returns at once when
+// either is so already. It may also return early; callers look again. Consumer side.
+void waitForKeyEntry();
+void wakeKeyWaiters();
+
 // Head and tail back to 30: the queue is empty. Only while no key is being read or written.
 void emptyKeyQueue();
 

@@ -6,9 +6,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <clocale>
 #include <string>
 #include <thread>
@@ -65,6 +66,7 @@ struct Watcher {
 
 std::atomic<bool> watcherRunning{false};
 std::atomic<bool> watcherStop{false};
+int watcherWakeFd = -1;  // stopKeyWatcher wakes the watcher's poll through it
 
 // What each keycode's last press delivered, so that its release lets go of the same code even
 // when the modifiers or the composition differ by then. Watcher thread only.
@@ -167,7 +169,7 @@ void watchKeyEvent(XKeyEvent& event, bool press, XIC inputContext) {
 }
 
 void watchKeys(Watcher w) {
-    pollfd fd{ConnectionNumber(w.display), POLLIN, 0};
+    pollfd fds[2] = {{ConnectionNumber(w.display), POLLIN, 0}, {watcherWakeFd, POLLIN, 0}};
     while (!watcherStop.load(std::memory_order_acquire)) {
         while (XPending(w.display) > 0) {
             XEvent event;
@@ -180,12 +182,14 @@ void watchKeys(Watcher w) {
             else if (event.type == MappingNotify)
                 XRefreshKeyboardMapping(&event.xmapping);
         }
-        poll(&fd, 1, 50);
+        // Sleeps until the server sends something or a stop is asked for.
+        poll(fds, 2, -1);
     }
     if (w.inputContext) XDestroyIC(w.inputContext);
     if (w.inputMethod) XCloseIM(w.inputMethod);
     XCloseDisplay(w.display);
     watcherRunning.store(false, std::memory_order_release);
+    watcherRunning.notify_all();
 }
 
 // The X input method of the locale's character type, local to this process: dead keys and the
@@ -278,6 +282,13 @@ bool startKeyWatcher(unsigned long window) {
     // Without it XTEST keys bring a spurious release on this connection.
     XkbSetDetectableAutoRepeat(w.display, True, nullptr);
     XFlush(w.display);
+    if (watcherWakeFd < 0) watcherWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (watcherWakeFd < 0) {
+        XCloseDisplay(w.display);
+        return false;
+    }
+    uint64_t stale = 0;
+    [[maybe_unused]] ssize_t drained = read(watcherWakeFd, &stale, sizeof stale);  // a past stop's
     for (int32_t& code : pressedAs) code = 0;
     watcherStop.store(false, std::memory_order_release);
     watcherRunning.store(true, std::memory_order_release);
@@ -291,5 +302,7 @@ bool keyWatcherRunning() { return watcherRunning.load(std::memory_order_acquire)
 void stopKeyWatcher() {
     if (!watcherRunning.load(std::memory_order_acquire)) return;
     watcherStop.store(true, std::memory_order_release);
-    while (watcherRunning.load(std::memory_order_acquire)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(watcherWakeFd, &one, sizeof one);
+    while (watcherRunning.load(std::memory_order_acquire)) watcherRunning.wait(true, std::memory_order_acquire);
 }

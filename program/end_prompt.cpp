@@ -8,6 +8,7 @@
 #include "input/key_queue.h"
 #include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
+#include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
 
 namespace {
@@ -32,12 +33,19 @@ void promptForAnyKey() {
         std::this_thread::yield();
     }
     autoDisplay.store(1, std::memory_order_release);
+    // Sleeps until a key comes or the process goes down (the exit wakes it), rather than
+    // looking every 100 ms: the key is taken as soon as it is there.
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (exitAcknowledged.load(std::memory_order_acquire)) stopProgramThread();
         RtString* key = pollKey();
         bool none = key->length == 0;
         releaseTemporaries(level, 0);
         if (!none) break;
+        if (errorPending()) {
+            // pollKey stays empty while an error is pending: the 100 ms look is all there is.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } else {
+            waitForKeyEntry();
+        }
     }
 }

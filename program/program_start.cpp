@@ -4,6 +4,7 @@
 
 #include "console/text_page.h"
 #include "input/key_events.h"
+#include "input/key_queue.h"
 #include "platform/process.h"
 #include "printer/printer_page.h"
 #include "program/end_prompt.h"
@@ -12,6 +13,7 @@
 #include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
 #include "runtime/runtime_clock.h"
+#include "runtime/thread_flags.h"
 
 namespace {
 std::string commandLine;
@@ -57,6 +59,7 @@ void startProgram(int argc, char** argv, void (*program)()) {
     initPrinter();
     setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep});
     setEndOfProgramPrompt(promptForAnyKey);
+    addExitWaker(wakeKeyWaiters);  // the end prompt sleeps until a key or the exit
     installEndSignals();
     startWorkerThreads(program);
     frontEnd->run(argc, argv);

@@ -12,6 +12,22 @@ std::atomic<int32_t> autoDisplay{1};
 std::atomic<int32_t> exitCode{0};
 std::atomic<int32_t> frameCounter{0};
 
+namespace {
+std::atomic<void (*)()> exitWakers[8];
+}
+
+void addExitWaker(void (*waker)()) {
+    for (auto& slot : exitWakers) {
+        void (*empty)() = nullptr;
+        if (slot.load() == waker || slot.compare_exchange_strong(empty, waker)) return;
+    }
+}
+
+void callExitWakers() {
+    for (auto& slot : exitWakers)
+        if (void (*waker)() = slot.load()) waker();
+}
+
 void resetThreadFlags() {
     pendingEvent = 0;
     programPaused = 0;

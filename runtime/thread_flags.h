@@ -18,5 +18,12 @@ extern std::atomic<int32_t> autoDisplay;         // not 0: compose frames from t
 extern std::atomic<int32_t> exitCode;            // passed to the process exit; 0, 1 when the display is lost, 128 + N after signal N
 extern std::atomic<int32_t> frameCounter;        // composition turns, composed or not
 
+// Threads that sleep on an event of their own (a box waiting for its answer, a wait for a key)
+// register a waker here; the exit sequence calls every one right after it sets exitAcknowledged,
+// so they wake and stop instead of polling the flag. A waker only posts a wake-up. Registering
+// the same one again does nothing; at most eight.
+void addExitWaker(void (*waker)());
+void callExitWakers();
+
 // Puts every flag back to its start value (for tests that run the frame more than once).
 void resetThreadFlags();

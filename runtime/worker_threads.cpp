@@ -40,6 +40,7 @@ void programThreadMain(void (*program)()) {
 [[noreturn]] void exitSequence() {
     exitAcknowledged.store(1, std::memory_order_release);
     exitAcknowledged.notify_all();  // the timer thread waits on it
+    callExitWakers();               // and others on events of their own
     pendingEvent.store(1, std::memory_order_release);
     while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);
     if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();

@@ -1,7 +1,6 @@
 #include "terminal/terminal_dialog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -23,8 +22,6 @@ constexpr uint8_t focusAttribute = 0x1F;
 constexpr uint8_t topLeft = 201, topRight = 187, bottomLeft = 200, bottomRight = 188, horizontal = 205,
                   vertical = 186;
 
-// How often a waiting box looks whether the process is going down.
-constexpr auto downPoll = std::chrono::milliseconds(100);
 
 struct Button {
     const char* label;
@@ -134,7 +131,7 @@ int showTerminalMessageBox(unsigned long, const char* text, const char* title, u
     {
         std::unique_lock<std::mutex> hold(boxLock);
         // One box at a time; a second thread's box waits for the first to be answered.
-        while (boxShown) boxAnswered.wait_for(hold, downPoll);
+        while (boxShown) boxAnswered.wait(hold);
         boxShown = true;
         boxText = text ? text : "";
         boxTitle = title ? title : "";
@@ -152,7 +149,7 @@ int showTerminalMessageBox(unsigned long, const char* text, const char* title, u
                 boxAnswer = fallback;  // going down: the box must not hold the exit sequence
                 break;
             }
-            boxAnswered.wait_for(hold, downPoll);
+            boxAnswered.wait(hold);  // an answer, a key that moves the focus, or the exit
             if (boxAnswer == 0 && boxFocus != shownFocus) {
                 shownFocus = boxFocus;
                 hold.unlock();
@@ -169,6 +166,11 @@ int showTerminalMessageBox(unsigned long, const char* text, const char* title, u
     // terminal is put back first; after an alert the next key takes it again.
     if (buttonCount == 1 && terminalBoxLeaveScreen) terminalBoxLeaveScreen(title ? title : "", text ? text : "");
     return answer;
+}
+
+void wakeTerminalBoxes() {
+    std::lock_guard<std::mutex> hold(boxLock);
+    boxAnswered.notify_all();
 }
 
 bool overlayTerminalBox(uint8_t* cells, int pageWidth, int pageHeight) {

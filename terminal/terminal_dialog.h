@@ -26,6 +26,9 @@ int boxAnswerForKey(const TerminalKey& key, int buttonCount, int* focus);
 // front end and waits for its answer; answers No (or OK) when the process goes down meanwhile.
 int showTerminalMessageBox(unsigned long owner, const char* text, const char* title, uint32_t style);
 
+// Wakes a box that waits for its answer so that it sees the process going down (an exit waker).
+void wakeTerminalBoxes();
+
 // The box on show, for the presenter: copies it over the page cells; false when there is none.
 bool overlayTerminalBox(uint8_t* cells, int pageWidth, int pageHeight);
 

@@ -401,6 +401,7 @@ bool openTerminalFrontEnd() {
         enterTerminal();
     }
     setEndSignalRestore(restoreForEndSignal);
+    addExitWaker(wakeTerminalBoxes);
     installFaultHandlers();
     setMessageBoxHandler(showTerminalMessageBox);
     return true;

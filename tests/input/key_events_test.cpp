@@ -2,6 +2,10 @@
 // combinations that act on the program (pause, end, full screen, lock keys).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -355,6 +359,63 @@ TEST_F(KeyEvents, NumLockWithCtrlPausesOnlyWhenItTurnsOn) {
     syncLockKeysNow(eventCtrl);
     EXPECT_EQ(programPaused.load(), 0);
     EXPECT_EQ(heldKeyTag(keyNumLock), 300);
+}
+
+}  // namespace
+
+namespace {
+
+bool within(int ms, const std::function<bool()>& check) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// The wait for a key sleeps on an event rather than polling: a key appended from another thread
+// wakes it, and so does the exit (the flag, then the wake-up) with the queue still empty,
+// whichever comes first, the wait or the exit; with a key there it does not sleep at all.
+TEST(KeyWait, AKeyOrTheExitWakesTheWaitForAKey) {
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "a key" : "the exit");
+        emptyKeyQueue();
+        auto woke = std::make_shared<std::atomic<bool>>(false);
+        std::thread([woke] {
+            waitForKeyEntry();
+            woke->store(true);
+        }).detach();
+        if (byKey) {
+            ASSERT_TRUE(appendKeyEntry('s', 0x1F));
+        } else {
+            exitAcknowledged.store(1);  // as the exit sequence does: the flag, then the wake-up
+            wakeKeyWaiters();
+        }
+        EXPECT_TRUE(within(10000, [&] { return woke->load(); }));
+        EXPECT_EQ(keyQueueCount(), byKey ? 1 : 0);
+    }
+    exitAcknowledged.store(0);
+    ASSERT_TRUE(appendKeyEntry('n', 0x31));
+    waitForKeyEntry();  // a key is there: returns at once
+    emptyKeyQueue();
+}
+
+// The taken-key hook runs after each entry the consumer takes, not on an empty read.
+int takenCount = 0;
+void countTaken() { ++takenCount; }
+
+TEST(KeyWait, TheTakenHookRunsOncePerEntryTaken) {
+    emptyKeyQueue();
+    keyEntryTaken = countTaken;
+    takenCount = 0;
+    appendKeyEntry('a', 0x1E);
+    appendKeyEntry('b', 0x30);
+    uint8_t e[2];
+    while (takeKeyEntry(e)) {
+    }
+    EXPECT_EQ(takenCount, 2);
+    keyEntryTaken = nullptr;
 }
 
 }  // namespace

@@ -50,3 +50,20 @@ TEST(EndSignals, ASignalIgnoredAtStartStaysIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+int wakes = 0;
+void wakeOne() { ++wakes; }
+void wakeTwo() { wakes += 10; }
+
+TEST(ExitWakers, EachRegisteredWakerIsCalledOnce) {
+    wakes = 0;
+    addExitWaker(wakeOne);
+    addExitWaker(wakeTwo);
+    addExitWaker(wakeOne);  // again: still once
+    callExitWakers();
+    EXPECT_EQ(wakes, 11);
+}
+
+}  // namespace

@@ -2,11 +2,17 @@
 // that answer it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "input/key_codes.h"
 #include "input/key_events.h"
 #include "platform/message_box.h"
+#include "runtime/thread_flags.h"
 #include "terminal/terminal_dialog.h"
 
 namespace {
@@ -68,6 +74,40 @@ TEST(TerminalBox, KeysAnswerAsInTheWindow) {
         EXPECT_EQ(boxAnswerForKey(c.key, c.buttons, &focus), c.answer);
         EXPECT_EQ(focus, c.focusAfter);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Polls check until it holds or the deadline passes (generous: this is no timing).
+bool within(int ms, const std::function<bool()>& check) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// A box sleeps until its answer comes; the exit sequence's wake-up (not a poll of the flag)
+// ends its wait with the fallback answer, so the box never holds the exit.
+TEST(TerminalBox, TheExitWakesAWaitingBoxWithItsFallbackAnswer) {
+    resetThreadFlags();
+    terminalBoxRedraw = nullptr;
+    terminalBoxLeaveScreen = nullptr;
+    auto answer = std::make_shared<std::atomic<int>>(0);
+    std::thread([answer] { answer->store(showTerminalMessageBox(0, "Continue?", "Unhandled Error #9", boxYesNo)); })
+        .detach();
+    ASSERT_TRUE(within(10000, [] {
+        uint8_t cells[80 * 25 * 2] = {};
+        return overlayTerminalBox(cells, 80, 25);
+    })) << "the box is not on show";
+    EXPECT_EQ(answer->load(), 0);
+    exitAcknowledged.store(1);
+    wakeTerminalBoxes();
+    EXPECT_TRUE(within(10000, [&] { return answer->load() == answerNo; }));
+    resetThreadFlags();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "input/key_queue.h"
 
+#include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
 
 KeyQueue keyQueue{{keyQueueFirstOffset}, {keyQueueFirstOffset}, {}};
@@ -46,7 +47,7 @@ void waitForKeyEntry() {
     // the wait then returns at once, so neither is lost.
     uint32_t seen = keyArrivals.load(std::memory_order_acquire);
     if (keyQueue.head.load(std::memory_order_acquire) != keyQueue.tail.load(std::memory_order_acquire)) return;
-    if (exitAcknowledged.load(std::memory_order_acquire)) return;
+    if (exitAcknowledged.load(std::memory_order_acquire) || errorPending()) return;
     keyArrivals.wait(seen, std::memory_order_acquire);
 }
 

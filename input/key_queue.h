@@ -33,9 +33,10 @@ bool takeKeyEntry(uint8_t entry[2]);
 // Null: nothing.
 extern void (*keyEntryTaken)();
 
-// Sleeps until the queue holds a key or the process goes down (exitAcknowledged, whose exit
-// sequence calls wakeKeyWaiters: start-up registers it as an exit waker); returns at once when
-// either is so already. It may also return early; callers look again. Consumer side.
+// Sleeps until the queue holds a key, a run-time error is pending or the process goes down
+// (exitAcknowledged); raiseError and the exit sequence call wakeKeyWaiters, which start-up
+// registers as a program waker. Returns at once when one of them is so already. It may also
+// return early; callers look again. Consumer side.
 void waitForKeyEntry();
 void wakeKeyWaiters();
 

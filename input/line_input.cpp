@@ -127,8 +127,11 @@ KeyWait waitForKey(LineInputCall& call, uint8_t* key) {
         *key = ' ';
         return KeyWait::key;
     }
+    // Keys are polled 10 ms apart; while none is there the thread sleeps until one comes (or an
+    // error, or the exit) rather than looking every 10 ms, and polls at once when woken.
+    bool woken = false;
     for (;;) {
-        sleepMs(keyWaitMs);
+        if (!woken) sleepMs(keyWaitMs);
         RtString* polled = pollKey();
         bool single = polled->length == 1;
         if (single) *key = polled->text[0];
@@ -138,6 +141,8 @@ KeyWait waitForKey(LineInputCall& call, uint8_t* key) {
         // A run-time error raised while we wait would keep pollKey empty for good: end the
         // input so the statement check can report it.
         if (errorPending()) return KeyWait::error;
+        woken = polled->length == 0;
+        if (woken) waitForKeyEntry();
     }
 }
 

@@ -59,7 +59,7 @@ void startProgram(int argc, char** argv, void (*program)()) {
     initPrinter();
     setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep});
     setEndOfProgramPrompt(promptForAnyKey);
-    addExitWaker(wakeKeyWaiters);  // the end prompt sleeps until a key or the exit
+    addProgramWaker(wakeKeyWaiters);  // waits for a key sleep until a key, an error or the exit
     installEndSignals();
     startWorkerThreads(program);
     frontEnd->run(argc, argv);

@@ -98,6 +98,7 @@ void raiseError(int32_t n) {
     if (n <= 0) n = errorIllegalFunctionCall;
     pendingError.store(static_cast<uint32_t>(n), std::memory_order_relaxed);
     pendingEvent.store(1, std::memory_order_release);
+    callProgramWakers();  // a wait for a key must end so that the statement check reports it
 }
 
 void formatErrorDialog(ErrorDialogText* out) {

@@ -16,14 +16,14 @@ namespace {
 std::atomic<void (*)()> exitWakers[8];
 }
 
-void addExitWaker(void (*waker)()) {
+void addProgramWaker(void (*waker)()) {
     for (auto& slot : exitWakers) {
         void (*empty)() = nullptr;
         if (slot.load() == waker || slot.compare_exchange_strong(empty, waker)) return;
     }
 }
 
-void callExitWakers() {
+void callProgramWakers() {
     for (auto& slot : exitWakers)
         if (void (*waker)() = slot.load()) waker();
 }

@@ -20,10 +20,11 @@ extern std::atomic<int32_t> frameCounter;        // composition turns, composed 
 
 // Threads that sleep on an event of their own (a box waiting for its answer, a wait for a key)
 // register a waker here; the exit sequence calls every one right after it sets exitAcknowledged,
-// so they wake and stop instead of polling the flag. A waker only posts a wake-up. Registering
-// the same one again does nothing; at most eight.
-void addExitWaker(void (*waker)());
-void callExitWakers();
+// and raiseError right after it records an error, so that they wake and look instead of polling
+// the flags. A waker only posts a wake-up. Registering the same one again does nothing; at most
+// eight.
+void addProgramWaker(void (*waker)());
+void callProgramWakers();
 
 // Puts every flag back to its start value (for tests that run the frame more than once).
 void resetThreadFlags();

@@ -40,7 +40,7 @@ void programThreadMain(void (*program)()) {
 [[noreturn]] void exitSequence() {
     exitAcknowledged.store(1, std::memory_order_release);
     exitAcknowledged.notify_all();  // the timer thread waits on it
-    callExitWakers();               // and others on events of their own
+    callProgramWakers();               // and others on events of their own
     pendingEvent.store(1, std::memory_order_release);
     while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);
     if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();
@@ -66,8 +66,7 @@ void serviceThreadMain() {
         if (closeRequests.load(std::memory_order_acquire) != 0 &&
             programHandlesClose.load(std::memory_order_acquire) == 0)
             exitSequence();
-        sleepMs(15);
-        sleepMs(1);
+        sleepMs(16);  // the 15 ms and 1 ms of a pass in one sleep: one wake-up instead of two
         if (endRequested.load(std::memory_order_acquire)) exitSequence();
         odd = 1 - odd;
         if (hooks.idlePrinterFlush) hooks.idlePrinterFlush();

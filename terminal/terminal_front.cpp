@@ -401,7 +401,7 @@ bool openTerminalFrontEnd() {
         enterTerminal();
     }
     setEndSignalRestore(restoreForEndSignal);
-    addExitWaker(wakeTerminalBoxes);
+    addProgramWaker(wakeTerminalBoxes);
     installFaultHandlers();
     setMessageBoxHandler(showTerminalMessageBox);
     return true;

@@ -453,7 +453,9 @@ TEST_F(LineInput, ExitDuringInputReturnsAtOnce) {
     inputTargets[1] = &value;
     std::thread ender([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // As the exit sequence does: the flag, then the wake-up of the waits for a key.
         exitAcknowledged = 1;
+        wakeKeyWaiters();
     });
     typeLine(1, strokes("3"));
     ender.join();

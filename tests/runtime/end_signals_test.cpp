@@ -59,10 +59,10 @@ void wakeTwo() { wakes += 10; }
 
 TEST(ExitWakers, EachRegisteredWakerIsCalledOnce) {
     wakes = 0;
-    addExitWaker(wakeOne);
-    addExitWaker(wakeTwo);
-    addExitWaker(wakeOne);  // again: still once
-    callExitWakers();
+    addProgramWaker(wakeOne);
+    addProgramWaker(wakeTwo);
+    addProgramWaker(wakeOne);  // again: still once
+    callProgramWakers();
     EXPECT_EQ(wakes, 11);
 }
 

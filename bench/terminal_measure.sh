@@ -1,9 +1,12 @@
 #!/bin/bash
 # Figures of heliox4 in a terminal (not a test; run by hand):
-#   - idle CPU of the whole process while the form waits for a value (no GL at all);
+#   - idle CPU of the whole process while the form waits for a value (no GL at all), and its
+#     threads' wake-ups per second (context switches of every thread over the same period);
 #   - bytes written to the terminal for one typed key (its echo), and for a whole new screen;
 #   - key-to-screen latency under tmux (to the first byte of the echo), against the window's
-#     key-to-screen latency measured in the same run (tests/e2e/e2e_measure --key-latency).
+#     key-to-screen latency measured in the same run (tests/e2e/e2e_measure --key-latency);
+#   - a 5,000-byte bracketed paste into the place field: the time until the field shows what the
+#     paste leaves there, which it does only when no key was lost.
 # The program runs in an 80 x 25 pane of a private tmux server, under script(1), which logs
 # every byte the program writes to its terminal.
 # usage: bench/terminal_measure.sh [path/to/heliox4] [idle seconds]
@@ -58,9 +61,12 @@ pid=$(pgrep -n -f "^$program --terminal" || true)
 # Idle CPU: user + system ticks of the whole process over the idle period.
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 hz=$(getconf CLK_TCK)
-t0=$(ticks); start=$(now_ms)
+# Wake-ups: voluntary and involuntary context switches of every thread of the process.
+switches() { cat /proc/$pid/task/*/status | awk '/ctxt_switches/ {n += $2} END {print n}'; }
+t0=$(ticks); w0=$(switches); start=$(now_ms)
 sleep "$idle"
-t1=$(ticks); end=$(now_ms)
+t1=$(ticks); w1=$(switches); end=$(now_ms)
+wakeups=$(awk -v n="$((w1 - w0))" -v ms="$((end - start))" 'BEGIN { printf "%.1f", n / (ms / 1000) }')
 idle_cpu=$(awk -v t="$((t1 - t0))" -v hz="$hz" -v ms="$((end - start))" 'BEGIN { printf "%.2f", 100 * t / hz / (ms / 1000) }')
 
 # One typed key and its echo, then the latency of ten more keys, each waited for on screen.
@@ -101,8 +107,28 @@ wait_for "Desea imprimir"
 after=$(settled_size)
 screen_bytes=$((after - before))
 
+# A 5,000-byte paste at a new form: 1,248 times "ab" and two Backspaces, then "Cadiz123". The
+# field shows exactly "Cadiz123" only when every one of the 5,000 keys reached it, in order.
+tm send-keys -t 0 -l n
+wait_for "otros c"
+tm send-keys -t 0 -l s
+wait_for "Localidad y pais :  ?  "
+paste=$(printf 'ab\b\b%.0s' $(seq 1248); printf 'Cadiz123')
+[ ${#paste} -eq 5000 ] || { echo "the paste is ${#paste} bytes" >&2; exit 1; }
+tm set-buffer -- "$paste"
+p0=$(now_ms)
+tm paste-buffer -p -t 0
+deadline=$((SECONDS + 300))
+until tm capture-pane -p -t 0 | grep -qF -- "? Cadiz123 "; do
+  [ $SECONDS -lt $deadline ] || { echo "the paste never ended as Cadiz123 (a key was lost):" >&2; tm capture-pane -p -t 0 | sed -n 11p >&2; exit 1; }
+  sleep 0.05
+done
+paste_ms=$(( $(now_ms) - p0 ))
+
 printf 'first screen (form)          %6d bytes\n' "$first"
-printf 'idle CPU at the form         %6s %% of a core over %s s   (limit 1 %%)\n' "$idle_cpu" "$idle"
+printf 'idle CPU at the form         %6s %% of a core over %s s   (goal 0.3 %%)\n' "$idle_cpu" "$idle"
+printf 'wake-ups at the form         %6s a second (all threads)   (goal 30)\n' "$wakeups"
+printf '5,000-byte paste             %6d ms until all in the field, no key lost (10 ms a key)\n' "$paste_ms"
 printf 'one typed key (echo)         %6d bytes            (limit 64)\n' "$key_bytes"
 printf 'new screen (result table)    %6d bytes            (limit 8192)\n' "$screen_bytes"
 printf 'key to screen under tmux     %6d ms median of %d  (of which send-keys ~%d ms)\n' \

@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# heliox4-table loads cairo only to draw a chart (--plot), so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcairo2")
+# heliox4-table loads cairo only to draw a chart (--plot), so dpkg-shlibdeps cannot see it;
+# ncurses-term has the terminfo entries of the terminals ncurses-base lacks (kitty, alacritty,
+# ghostty...), which heliox4 in a terminal needs over SSH.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcairo2, ncurses-term")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # CPack runs the tree's preinstall step before it installs; without this, that step builds

@@ -7,6 +7,7 @@
 #include "input/key_code_table.h"
 #include "input/key_queue.h"
 #include "platform/key_state.h"
+#include "runtime/program_frame.h"
 #include "runtime/thread_flags.h"
 
 void (*fullScreenCycler)() = nullptr;
@@ -72,6 +73,7 @@ void requestEnd(int32_t closeBit) {
         closeRequests.fetch_or(closeBit, std::memory_order_release);
     else
         endRequested.store(1, std::memory_order_release);
+    wakeServiceThread();  // it may rest while the program waits for a key
 }
 
 void queueByColumn(uint16_t v, uint8_t scan) {

@@ -1,5 +1,6 @@
 #include "input/key_queue.h"
 
+#include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
 
@@ -48,7 +49,9 @@ void waitForKeyEntry() {
     uint32_t seen = keyArrivals.load(std::memory_order_acquire);
     if (keyQueue.head.load(std::memory_order_acquire) != keyQueue.tail.load(std::memory_order_acquire)) return;
     if (exitAcknowledged.load(std::memory_order_acquire) || errorPending()) return;
+    setProgramWaitingForKey(true);
     keyArrivals.wait(seen, std::memory_order_acquire);
+    setProgramWaitingForKey(false);
 }
 
 void wakeKeyWaiters() {

@@ -37,8 +37,11 @@ void runTerminal(int, char**) {
     runTerminalKeyLoop();
 }
 
-constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow};
-constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal};
+// The window's composer draws blinking text and cursor, so its passes go on while the program
+// waits; the terminal blinks by itself and its turns send nothing while the page stays.
+constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow, false};
+constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal,
+                            true};
 
 }  // namespace
 

@@ -8,6 +8,7 @@ struct FrontEnd {
     void (*syncLockKeys)();              // service pass, the other passes; null: skipped
     void (*beforeExit)();                // exit sequence, before the final printer flush; null: none
     void (*run)(int argc, char** argv);  // last step of start-up, on the first thread; never returns
+    bool restWhileProgramWaits;          // ServicePassHooks: the service thread may rest
 };
 
 // Where the program is shown: the window when an X display can be had, else the terminal it was

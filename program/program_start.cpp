@@ -57,7 +57,8 @@ void startProgram(int argc, char** argv, void (*program)()) {
     setTextMode(80, 25, 16);
 
     initPrinter();
-    setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep});
+    setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep,
+                         frontEnd->restWhileProgramWaits});
     setEndOfProgramPrompt(promptForAnyKey);
     addProgramWaker(wakeKeyWaiters);  // waits for a key sleep until a key, an error or the exit
     installEndSignals();

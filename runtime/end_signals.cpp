@@ -5,6 +5,7 @@
 #include <atomic>
 #include <csignal>
 
+#include "runtime/program_frame.h"
 #include "runtime/thread_flags.h"
 
 namespace {
@@ -31,6 +32,7 @@ void onEndSignal(int number) {
     // The window's close button: the service thread sees it within one pass and runs the exit
     // sequence, which sends what the printer page holds before the process ends.
     closeRequests.fetch_or(1, std::memory_order_release);
+    wakeServiceThread();
 }
 
 }  // namespace

@@ -35,8 +35,21 @@ struct ServicePassHooks {
     void (*composeFrame)();       // every second pass, while autoDisplay is not 0
     void (*syncLockKeys)();       // the other passes
     void (*finalPrinterFlush)();  // in the exit sequence, after the workers stopped
+    // True for a front end whose turns change nothing while the page does not (the terminal's:
+    // the terminal blinks by itself). Then, while the program thread sleeps waiting for a key,
+    // so that the page cannot change, the service thread sleeps too after one composition,
+    // until the wait ends, an end or close request wakes it, or half a second passes (the
+    // printer's idle flush). The window's composer draws blinking, so it keeps every pass.
+    bool restWhileProgramWaits;
 };
 void setServicePassHooks(const ServicePassHooks& hooks);
+
+// The program thread is about to sleep waiting for a key (true), or has woken (false: the
+// service thread is woken too).
+void setProgramWaitingForKey(bool waiting);
+// Wakes a resting service thread: an end or close request was raised. Async-signal-safe (an
+// atomic add and one futex system call).
+void wakeServiceThread();
 
 // Starts the program thread (which runs program() with extended precision and the SIGFPE
 // handler in place), then the timer thread, then the service thread.

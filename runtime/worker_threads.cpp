@@ -1,4 +1,9 @@
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <thread>
 
@@ -17,6 +22,18 @@ enum class ThreadRole { other, program, service };
 thread_local ThreadRole threadRole = ThreadRole::other;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The service thread's rest while the program waits for a key (restWhileProgramWaits).
+constexpr int restMs = 500;
+std::atomic<bool> programWaitingForKey{false};
+std::atomic<uint32_t> serviceWakes{0};  // the futex word a resting service thread sleeps on
+static_assert(std::atomic<uint32_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
+
+// Sleeps while serviceWakes stays seen, at most restMs.
+void restUntilWoken(uint32_t seen) {
+    timespec timeout{restMs / 1000, (restMs % 1000) * 1000000L};
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&serviceWakes), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+}
 
 constexpr int exitPollMs = 16;  // how often the exit sequence looks for the stopped threads
 
@@ -51,6 +68,16 @@ void programThreadMain(void (*program)()) {
 
 void setServicePassHooks(const ServicePassHooks& newHooks) { hooks = newHooks; }
 
+void setProgramWaitingForKey(bool waiting) {
+    programWaitingForKey.store(waiting, std::memory_order_release);
+    if (!waiting) wakeServiceThread();
+}
+
+void wakeServiceThread() {
+    serviceWakes.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&serviceWakes), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
 void timerThreadMain() {
     // The table of timed events holds nothing the calculator enables, so a scan every 1 ms would
     // find nothing and only cost a thousand wake-ups a second (most of the idle CPU). The thread
@@ -62,10 +89,19 @@ void timerThreadMain() {
 void serviceThreadMain() {
     threadRole = ThreadRole::service;
     int odd = 0;
+    int waitingPasses = 0;  // passes in a row that began while the program waited for a key
     for (;;) {
         if (closeRequests.load(std::memory_order_acquire) != 0 &&
             programHandlesClose.load(std::memory_order_acquire) == 0)
             exitSequence();
+        // Two passes into the wait one composition has shown the page as the wait left it.
+        waitingPasses = programWaitingForKey.load(std::memory_order_acquire) ? waitingPasses + 1 : 0;
+        if (hooks.restWhileProgramWaits && waitingPasses > 2) {
+            uint32_t seen = serviceWakes.load(std::memory_order_acquire);
+            if (programWaitingForKey.load(std::memory_order_acquire) && closeRequests.load() == 0 &&
+                endRequested.load() == 0)
+                restUntilWoken(seen);
+        }
         sleepMs(16);  // the 15 ms and 1 ms of a pass in one sleep: one wake-up instead of two
         if (endRequested.load(std::memory_order_acquire)) exitSequence();
         odd = 1 - odd;

@@ -29,7 +29,9 @@
 #include "input/key_queue.h"
 #include "platform/message_box.h"
 #include "runtime/end_signals.h"
+#include "runtime/program_frame.h"
 #include "runtime/thread_flags.h"
+#include "terminal/code_page_unicode.h"
 #include "terminal/screen_writer.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_dialog.h"
@@ -94,13 +96,6 @@ void onKeyEntryTaken() {
     if (keysWaiting.load(std::memory_order_acquire)) wakeKeyLoop();
 }
 
-bool localeIsUtf8() {
-    locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (l == static_cast<locale_t>(0)) return false;
-    bool yes = std::strcmp(nl_langinfo_l(CODESET, l), "UTF-8") == 0;
-    freelocale(l);
-    return yes;
-}
 
 void writeAll(const char* data, size_t length) {
     while (length > 0) {
@@ -370,7 +365,11 @@ bool openTerminalFrontEnd() {
     if (frontState.load() != frontClosed) return frontState.load() == frontActive;
     if (!isatty(inFd) || !isatty(outFd) || tcgetattr(inFd, &savedSettings) != 0) return false;
     if (!loadTerminalCaps(nullptr, outFd, &caps)) return false;
-    utf8 = localeIsUtf8();
+    // UTF-8 when the locale (or, when it cannot be loaded, its name) says so; else the locale's
+    // 8-bit set where it has the page's characters, ASCII stand-ins for the rest.
+    const std::string codeset = localeCodeset();
+    utf8 = codeset == "UTF-8";
+    setEightBitCharset(utf8 ? nullptr : codeset.c_str());
     std::string restore;
     appendCap(restore, caps.exitAttributes);
     appendCap(restore, caps.cursorNormal);
@@ -457,6 +456,7 @@ void runTerminalKeyLoop() {
             if (n == 0) {
                 // The terminal went away without a hang-up signal: a close request, as SIGHUP is.
                 closeRequests.fetch_or(1, std::memory_order_release);
+                wakeServiceThread();
                 parkKeyLoop();
             }
             if (n > 0) {

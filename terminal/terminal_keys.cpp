@@ -1,6 +1,7 @@
 #include "terminal/terminal_keys.h"
 
 #include "input/code_page.h"
+#include "terminal/code_page_unicode.h"
 #include "input/key_codes.h"
 #include "input/key_events.h"
 
@@ -177,7 +178,7 @@ int parsePlain(const KeyDecoder& d, size_t at, TerminalKey* key) {
         *key = asciiKey(b);
         return 1;
     }
-    char32_t c = b;
+    char32_t c = eightBitCharacter(b);  // the terminal's 8-bit set (Latin-1 unless set otherwise)
     int length = 1;
     if (d.utf8) {
         length = parseUtf8(d.pending, at, &c);

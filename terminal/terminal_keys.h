@@ -30,7 +30,7 @@ struct KeyDecoder {
     bool afterReturn = false;  // the last pasted byte was CR: a LF right after it is the same line end
     bool cutSequence = false;  // the rest of a cut or overlong sequence, if it comes, is dropped
     bool cutByWait = false;    // the cut was the wait's: only the next read is looked at for the rest
-    bool utf8 = true;                           // false: bytes above 127 are Latin-1
+    bool utf8 = true;  // false: bytes above 127 are the 8-bit set's (eightBitCharacter)
     const std::vector<TerminalKeySequence>* sequences = nullptr;  // terminfo's, may be null
 };
 

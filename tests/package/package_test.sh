@@ -92,10 +92,10 @@ fi
 depends=$(field Depends)
 echo "Depends: $depends"
 # The charts of heliox4-table load cairo when drawn, out of dpkg-shlibdeps' sight.
-if [ "$(field Recommends)" = libcairo2 ]; then
-  pass "Recommends libcairo2 for the charts"
+if [ "$(field Recommends)" = "libcairo2, ncurses-term" ]; then
+  pass "Recommends libcairo2 for the charts and ncurses-term for terminals"
 else
-  fail "Recommends is '$(field Recommends)', not libcairo2"
+  fail "Recommends is '$(field Recommends)', not 'libcairo2, ncurses-term'"
 fi
 
 # Every shared library the programs need belongs to a package named in Depends: the line is

@@ -163,7 +163,8 @@ void runFrame(void (*program)()) {
                              std::fprintf(stderr, "final flush after stop=%d passes=%d/%d/%d\n",
                                           threadsStopped.load(), idleFlushes.load(), composes.load(),
                                           syncs.load());
-                         }});
+                         },
+                         false});
     startWorkerThreads(program);
     for (;;) std::this_thread::sleep_for(1s);
 }

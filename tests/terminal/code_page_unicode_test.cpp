@@ -94,3 +94,64 @@ TEST(CodePageUnicode, CellCharactersAsUtf8OrAscii) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string cell(uint8_t byte) {
+    std::string s;
+    appendCellCharacter(s, byte, false);
+    return s;
+}
+
+// A terminal that is not UTF-8 gets the letters its 8-bit set has, the ASCII stand-in for the
+// rest; typed bytes read back through the same set.
+TEST(EightBitCharset, LettersTheSetHasBeforeAnyStandIn) {
+    struct Case {
+        const char* codeset;
+        uint8_t cp437;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", 164, "\xF1"},   // ñ
+        {"ISO-8859-1", 130, "\xE9"},   // é
+        {"ISO-8859-1", 171, "\xBD"},   // ½
+        {"ISO-8859-15", 164, "\xF1"},  // ñ in Latin-9 too
+        {"ISO-8859-15", 171, "-"},     // Latin-9 gave ½'s place to œ: the stand-in
+        {"ISO-8859-1", 201, "+"},      // a frame corner: no set of 8 bits has it
+        {"ISO-8859-1", 'A', "A"},
+        {"ANSI_X3.4-1968", 164, "n"},  // ASCII: stand-ins only
+        {nullptr, 164, "n"},
+        {"NO-SUCH-SET", 164, "n"},
+    };
+    for (const Case& c : cases) {
+        setEightBitCharset(c.codeset);
+        std::string expected = c.sent;
+        if (expected == "-") expected = std::string(1, cp437ToAscii(c.cp437));
+        EXPECT_EQ(cell(c.cp437), expected) << (c.codeset ? c.codeset : "(none)") << " " << int(c.cp437);
+    }
+    setEightBitCharset("ISO-8859-15");
+    EXPECT_EQ(eightBitCharacter(0xA4), U'\u20AC');  // Latin-9's euro sign where Latin-1 has ¤
+    EXPECT_EQ(eightBitCharacter(0xF1), U'\u00F1');
+    setEightBitCharset(nullptr);
+    EXPECT_EQ(eightBitCharacter(0xA4), U'\u00A4');  // Latin-1 unless told
+}
+
+TEST(EightBitCharset, TheLocaleNameTellsTheSetWhenTheLocaleCannotBeLoaded) {
+    struct Case {
+        const char* name;
+        const char* codeset;
+    };
+    const Case cases[] = {{"en_US.UTF-8", "UTF-8"}, {"es_ES.utf8", "UTF-8"}, {"de_DE.UTF8@euro", "UTF-8"},
+                          {"fr_FR.ISO-8859-15@euro", "ISO-8859-15"}, {"es_ES.ISO-8859-1", "ISO-8859-1"},
+                          {"C", ""}, {"POSIX", ""}, {"", ""}, {nullptr, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(codesetOfLocaleName(c.name), c.codeset) << (c.name ? c.name : "(null)");
+    // A UTF-8 locale this machine has not generated: the name still says UTF-8.
+    setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+    EXPECT_EQ(localeCodeset(), "UTF-8");
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(localeCodeset(), "ANSI_X3.4-1968");
+    unsetenv("LC_ALL");
+}
+
+}  // namespace

@@ -90,18 +90,20 @@ void serviceThreadMain() {
     threadRole = ThreadRole::service;
     int odd = 0;
     int waitingPasses = 0;  // passes in a row that began while the program waited for a key
+    uint32_t lastWakes = serviceWakes.load();
     for (;;) {
         if (closeRequests.load(std::memory_order_acquire) != 0 &&
             programHandlesClose.load(std::memory_order_acquire) == 0)
             exitSequence();
-        // Two passes into the wait one composition has shown the page as the wait left it.
-        waitingPasses = programWaitingForKey.load(std::memory_order_acquire) ? waitingPasses + 1 : 0;
-        if (hooks.restWhileProgramWaits && waitingPasses > 2) {
-            uint32_t seen = serviceWakes.load(std::memory_order_acquire);
-            if (programWaitingForKey.load(std::memory_order_acquire) && closeRequests.load() == 0 &&
-                endRequested.load() == 0)
-                restUntilWoken(seen);
-        }
+        // The wake count moves whenever the program leaves a wait for a key (or an end or close
+        // request comes): passes then go on until, two passes into an unbroken wait, one
+        // composition has shown the page as the wait left it. Only then may the thread rest.
+        const uint32_t wakes = serviceWakes.load(std::memory_order_acquire);
+        const bool programRan = wakes != lastWakes;
+        lastWakes = wakes;
+        waitingPasses = programWaitingForKey.load(std::memory_order_acquire) && !programRan ? waitingPasses + 1 : 0;
+        if (hooks.restWhileProgramWaits && waitingPasses > 2 && closeRequests.load() == 0 && endRequested.load() == 0)
+            restUntilWoken(wakes);
         sleepMs(16);  // the 15 ms and 1 ms of a pass in one sleep: one wake-up instead of two
         if (endRequested.load(std::memory_order_acquire)) exitSequence();
         odd = 1 - odd;

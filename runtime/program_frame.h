@@ -47,6 +47,7 @@ void setServicePassHooks(const ServicePassHooks& hooks);
 // The program thread is about to sleep waiting for a key (true), or has woken (false: the
 // service thread is woken too).
 void setProgramWaitingForKey(bool waiting);
+bool programWaitsForKey();
 // Wakes a resting service thread: an end or close request was raised. Async-signal-safe (an
 // atomic add and one futex system call).
 void wakeServiceThread();

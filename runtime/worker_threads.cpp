@@ -73,6 +73,8 @@ void setProgramWaitingForKey(bool waiting) {
     if (!waiting) wakeServiceThread();
 }
 
+bool programWaitsForKey() { return programWaitingForKey.load(std::memory_order_acquire); }
+
 void wakeServiceThread() {
     serviceWakes.fetch_add(1, std::memory_order_release);
     syscall(SYS_futex, reinterpret_cast<uint32_t*>(&serviceWakes), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);

@@ -18,6 +18,7 @@
 #include "input/key_events.h"
 #include "input/key_queue.h"
 #include "input/line_input.h"
+#include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
@@ -461,6 +462,28 @@ TEST_F(LineInput, ExitDuringInputReturnsAtOnce) {
     ender.join();
     EXPECT_EQ(value, 3.0f);
     EXPECT_EQ(target()->cursorShown, 1);  // left as it was: the program is ending
+}
+
+// An error raised by another thread while the input sleeps waiting for a key wakes it (raiseError
+// calls the program wakers, among them the key wait's, as start-up registers it): the input ends
+// so that the statement check can report the error.
+TEST_F(LineInput, AnErrorRaisedWhileWaitingEndsTheInput) {
+    addProgramWaker(wakeKeyWaiters);
+    float value = 5;
+    inputTypes[1] = singleTypeWord;
+    inputTargets[1] = &value;
+    std::atomic<bool> ended{false};
+    std::thread raiser([&] {
+        // Once the input is asleep in its wait, an error comes from elsewhere.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!programWaitsForKey() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        raiseError(5);
+    });
+    lineInput(1, false);
+    ended.store(true);
+    raiser.join();
+    EXPECT_EQ(pendingError.load(), 5u);
+    EXPECT_EQ(value, 0.0f);  // cleared at the start of the input, nothing typed since
 }
 
 TEST_F(LineInput, PendingErrorAtEntryDoesNothing) {

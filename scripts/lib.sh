@@ -12,9 +12,10 @@ TEST_PACKAGES=(xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick cups cu
   printer-driver-cups-pdf poppler-utils time desktop-file-utils man-db tmux)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Packages scripts/package and the package test add: dpkg-shlibdeps (dpkg-dev) and file for
-# CPack's Debian generator, lintian, appstreamcli, and fakeroot for dpkg when not root.
-PACKAGE_PACKAGES=(dpkg-dev file lintian appstream fakeroot)
+# Packages scripts/package and the package test add: dpkg-buildpackage (dpkg-dev) and
+# debhelper to build the Debian packages, hardening-check (devscripts), file, lintian,
+# appstreamcli, and fakeroot for dpkg when not root.
+PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian appstream fakeroot)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

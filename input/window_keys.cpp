@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "input/code_page.h"
 #include "input/key_events.h"
 #include "platform/display_loss.h"
 #include "platform/key_state.h"
@@ -205,19 +204,6 @@ void openInputMethod(Watcher* w) {
 }
 
 }  // namespace
-
-int32_t characterKeyCode(char32_t c, bool ctrlHeld, bool shiftHeld) {
-    char32_t code = c;
-    if (ctrlHeld) {
-        // Ctrl+Return is Return with Ctrl held, whichever of 10 or 13 it arrives as.
-        if (c == 10 || c == 13)
-            code = 13;
-        else if (c >= 1 && c <= 26)
-            code = c + (shiftHeld ? 64 : 96);
-    }
-    if (code == 127) return keyDelete;
-    return codePageByte(code);
-}
 
 int32_t specialKeyCode(int key) {
     if (key >= 1 && key <= 10) return keyF1 + (key - 1) * 0x100;

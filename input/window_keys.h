@@ -8,11 +8,8 @@
 #pragma once
 #include <cstdint>
 
-// The key code of a typed character (a code point; freeglut's Latin-1 bytes are their own code
-// points), given the Ctrl and Shift keys held: Ctrl's control codes go back to their letters
-// (10 and 13 are Ctrl+Return), 127 becomes Delete, the rest goes through codePageByte. -1:
-// nothing to deliver (a character code page 437 lacks).
-int32_t characterKeyCode(char32_t c, bool ctrlHeld, bool shiftHeld);
+#include "input/character_key.h"
+
 
 // The key code of a freeglut special key, or -1 for one that has none (Num Lock among them).
 // Keypad Delete (111) is Delete: X gives it no character, so without it the key would be lost.

@@ -10,6 +10,10 @@ RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-d
 # a PDF queue (cupsd, lpadmin, lpstat, cupsreject), pdftoppm, desktop-file-validate and man.
 TEST_PACKAGES=(xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick cups cups-client cups-bsd
   printer-driver-cups-pdf poppler-utils time desktop-file-utils man-db tmux)
+# Packages scripts/web adds (Emscripten with its node and acorn, ccache), and its tests: Debian's
+# Chromium, driven headless through the DevTools protocol over python3-websocket.
+WEB_PACKAGES=(emscripten nodejs node-acorn ccache)
+WEB_TEST_PACKAGES=(chromium python3-websocket)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Packages scripts/package and the package test add: dpkg-shlibdeps (dpkg-dev) and file for

@@ -158,14 +158,16 @@ class Browser:
                 self.key(c, "", c)
 
     def canvas_pixels(self):
-        """The canvas's 640 x 400 pixels as 0xRRGGBB integers, rows from the top."""
+        """The canvas's 640 x 400 pixels as 0xRRGGBB integers, rows from the top; [] before the page
+        has one."""
         data = self.evaluate("""(() => {
             const c = document.getElementById('screen');
+            if (!c) return '';
             const d = c.getContext('2d').getImageData(0, 0, 640, 400).data;
             let s = ''; for (let i = 0; i < d.length; i += 8192)
               s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
             return btoa(s); })()""")
-        raw = base64.b64decode(data)
+        raw = base64.b64decode(data or "")
         return [(raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2] for i in range(0, len(raw), 4)]
 
     def close(self):

@@ -15,10 +15,11 @@ std::mutex answerLock;
 std::condition_variable answered;
 int boxAnswer = 0;  // 0 while the dialog is open
 
-// The box's code page 437 text as UTF-16, which the page's strings are made of.
+// The box's code page 437 text as UTF-16, which the page's strings are made of; a line feed
+// stays one (it breaks the box's lines, as in the window), the other bytes are their glyphs.
 std::u16string unicodeText(const char* text) {
     std::u16string out;
-    for (const char* p = text; *p; ++p) out += codePage437[static_cast<uint8_t>(*p)];
+    for (const char* p = text; *p; ++p) out += *p == '\n' ? u'\n' : codePage437[static_cast<uint8_t>(*p)];
     return out;
 }
 

@@ -175,6 +175,39 @@ class TheEnd(WebPage):
         self.wait_for_canvas(12, b"Latitud :  ? ")
 
 
+class Dialog(WebPage):
+    """A negative clearness index far out of range makes hours that are not a number: the
+    program's error box opens as the page's dialog, with the window's title, text and buttons,
+    and is answered with the window's keys: Y goes on, Tab then Enter answers No and ends."""
+
+    def box(self):
+        return self.browser.evaluate("""document.getElementById('box').open && [
+            document.getElementById('box-title').textContent, document.getElementById('box-text').textContent,
+            [...document.querySelectorAll('#box-buttons button')].map(b => b.textContent),
+            document.activeElement.textContent]""")
+
+    def boxes_shown(self):
+        return sum(1 for line in self.page("log") if line.startswith("Unhandled Error #5"))
+
+    def test_an_error_box_is_answered_with_the_keys(self):
+        self.paste("\n".join(WORKED_EXAMPLE[:-1] + ["-1e38"]) + "\n")
+        self.wait_for_canvas(22, CONFIRM)
+        self.browser.type("s")
+        box = wait_until(SCREEN_WAIT, self.box, "the error box")
+        self.assertEqual(box, ["Unhandled Error #5", "Line: 101 (in main module)\nIllegal function call\nContinue?",
+                               ["Yes", "No"], "Yes"])
+        self.browser.key("y", "KeyY", "y", key_code=89)
+        # Yes goes on: the next hour that is not a number asks again.
+        wait_until(SCREEN_WAIT, lambda: self.boxes_shown() >= 2 and self.box(), "the next error box")
+        self.assertIsNone(self.page("exitCode"))
+        self.browser.key("Tab", "Tab", key_code=9)
+        self.assertEqual(self.box()[3], "No")
+        self.browser.key("Enter", "Enter", "\r", key_code=13)
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the program's end"), [0])
+        self.assertFalse(self.box())
+
+
 RULE = b"=" * 60
 EXPECTED_REPORT_TOP = [
     b"", b"", b"----- Programa HELIOX4 --------------- Versi\xa2n 04/06/95 -----", b"",

@@ -139,6 +139,35 @@ class Typing(WebPage):
             self.assertIn(b"? " + value.encode() + b" ", row_of(pixels, r))
 
 
+class Presentation(WebPage):
+    """The frame is scaled by the largest whole step of device pixels that fits the page, drawn
+    without smoothing."""
+
+    def css_size(self):
+        return self.browser.evaluate("[document.getElementById('screen').style.width,"
+                                     " document.getElementById('screen').style.height]")
+
+    def test_the_canvas_is_scaled_by_whole_steps(self):
+        cases = [  # page width, height, device pixel ratio, CSS size of the canvas
+            (800, 600, 1, ["640px", "400px"]),
+            (1300, 820, 1, ["1280px", "800px"]),
+            (1300, 799, 1, ["640px", "400px"]),
+            (2000, 1300, 1, ["1920px", "1200px"]),
+            (700, 450, 2, ["640px", "400px"]),
+            (500, 320, 2, ["320px", "200px"]),
+            (400, 300, 1, ["640px", "400px"]),
+        ]
+        for width, height, ratio, expected in cases:
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                              deviceScaleFactor=ratio, mobile=False)
+            try:
+                wait_until(5, lambda: self.css_size() == expected, f"the canvas at {width}x{height}@{ratio}")
+            except AssertionError:
+                self.fail(f"{width}x{height}@{ratio}: {self.css_size()}, expected {expected}")
+        self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering"),
+                         "pixelated")
+
+
 class TheEnd(WebPage):
     def test_the_report_downloads_at_the_end_and_the_program_starts_again(self):
         self.paste("\n".join(WORKED_EXAMPLE) + "\n")

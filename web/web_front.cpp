@@ -8,8 +8,10 @@
 
 #include "display/frame_ring.h"
 #include "input/character_key.h"
+#include "input/key_codes.h"
 #include "input/key_events.h"
 #include "input/key_queue.h"
+#include "platform/key_state.h"
 #include "platform/message_box.h"
 #include "runtime/thread_flags.h"
 #include "web/web_dialog.h"
@@ -66,6 +68,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* heliox_frame() {
 // A key without a character (a runtime key code) pressed or let go; modifiers as eventShift,
 // eventCtrl and eventAlt.
 EMSCRIPTEN_KEEPALIVE void heliox_key(int32_t code, uint32_t modifiers, int press) {
+    // The browser keeps no Scroll Lock toggle either: as in the window, ours flips at each fresh
+    // press of the key (Ctrl+Scroll Lock toggles nothing).
+    if (press && code == keyScrollLock && (modifiers & eventCtrl) == 0 && !isKeyHeld(keyScrollLock))
+        flipScrollLockToggle();
     if (press)
         keyDownWithModifiers(code, modifiers);
     else

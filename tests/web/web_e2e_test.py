@@ -139,6 +139,16 @@ class Typing(WebPage):
             self.assertIn(b"? " + value.encode() + b" ", row_of(pixels, r))
 
 
+class Break(WebPage):
+    def test_ctrl_break_ends_the_program_as_in_the_window(self):
+        self.browser.type("Mad")
+        self.wait_for_canvas(11, b"? Mad")
+        self.browser.key("Pause", "Pause", modifiers=2, key_code=19)  # Ctrl+Pause is Break
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the program's end"), [0])
+        self.assertFalse(self.browser.evaluate("document.getElementById('ended').hidden"))
+
+
 class Presentation(WebPage):
     """The frame is scaled by the largest whole step of device pixels that fits the page, drawn
     without smoothing."""

@@ -178,6 +178,17 @@ class Presentation(WebPage):
                          "pixelated")
 
 
+    def test_alt_enter_toggles_full_screen_and_types_nothing(self):
+        full = "document.fullscreenElement ? document.fullscreenElement.id : ''"
+        self.browser.key("Enter", "Enter", "\r", modifiers=1, key_code=13)  # Alt+Enter
+        wait_until(5, lambda: self.browser.evaluate(full) == "screen", "the canvas in full screen")
+        self.browser.key("Enter", "Enter", "\r", modifiers=1, key_code=13)
+        wait_until(5, lambda: self.browser.evaluate(full) == "", "the page back from full screen")
+        self.browser.type("M")
+        self.wait_for_canvas(11, b"Localidad y pais :  ? M ")
+        self.assertIn(b"Latitud :    ", row_of(self.browser.canvas_pixels(), 12))
+
+
 class TheEnd(WebPage):
     def test_the_report_downloads_at_the_end_and_the_program_starts_again(self):
         self.paste("\n".join(WORKED_EXAMPLE) + "\n")

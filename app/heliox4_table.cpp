@@ -50,10 +50,10 @@ bool plotIfAsked(const TableOptions& o, const PlotChart& chart) {
     return false;
 }
 
-CalculatorState stateOf(const TableOptions& o) {
+RadiationState stateOf(const TableOptions& o) {
     // A fresh, all-zero state stands for the calculator's reset at the start of a cycle: the
     // model leaves the hours of the night untouched.
-    CalculatorState s{};
+    RadiationState s{};
     for (size_t i = 0; i < inputCount; ++i) s.*inputFields[i].field = o.values[i];
     return s;
 }
@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
         }
         plotted = plotIfAsked(o, sweepChart(points, request));
     } else if (o.year) {
-        const CalculatorState plane = stateOf(o);
+        const RadiationState plane = stateOf(o);
         YearResult year;
-        std::vector<CalculatorState> scratch;
+        std::vector<RadiationState> scratch;
         runYear(plane, kt, onlyMonth, year, scratch);
         if (o.json) {
             writeYearJson(year, plane, kt, o.twelveKt, onlyMonth);
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         }
         plotted = plotIfAsked(o, yearChart(year, plane, kt, o.twelveKt, onlyMonth));
     } else {
-        CalculatorState state = stateOf(o);
+        RadiationState state = stateOf(o);
         computeHourlyRadiation(state);
         if (o.json) {
             writeDayJson(state);

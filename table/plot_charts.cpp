@@ -22,7 +22,7 @@ constexpr size_t paletteSize = sizeof palette / sizeof palette[0];
 
 std::string degrees(float v) { return floatText(v) + "\xC2\xB0"; }
 
-std::string planeText(const CalculatorState& p, bool slope, bool azimuth) {
+std::string planeText(const RadiationState& p, bool slope, bool azimuth) {
     std::string t = "latitude " + degrees(p.latitude);
     if (azimuth) t += ", azimuth " + degrees(p.planeAzimuth);
     if (slope) t += ", slope " + degrees(p.planeSlope);
@@ -58,7 +58,7 @@ PlotSeries line(const char* label, size_t colour, double width) {
 
 }  // namespace
 
-PlotChart dayChart(const CalculatorState& s) {
+PlotChart dayChart(const RadiationState& s) {
     PlotChart chart{};
     chart.title = "Irradiance on the plane, hour by hour";
     chart.subtitle = planeText(s, true, true) + ", KT " + floatText(s.clearnessIndex) + ", day " +
@@ -80,7 +80,7 @@ PlotChart dayChart(const CalculatorState& s) {
     return chart;
 }
 
-PlotChart yearChart(const YearResult& year, const CalculatorState& plane, const float kt[12],
+PlotChart yearChart(const YearResult& year, const RadiationState& plane, const float kt[12],
                     bool twelveKt, int onlyMonth) {
     PlotChart chart{};
     chart.title = onlyMonth != 0 ? std::string("Daily totals on the plane in ") + monthNames[onlyMonth - 1]

@@ -87,7 +87,7 @@ void outValue(bool json, const char* name, float v, bool& first) {
 }
 
 // One result row: the line, the place, the inputs the mode uses, then the results.
-void writeRow(const SiteRunSettings& s, const Row& row, const CalculatorState& in,
+void writeRow(const SiteRunSettings& s, const Row& row, const RadiationState& in,
               const float* results, const char* const* names, int resultCount, bool& firstRow) {
     bool first = true;
     if (s.json) {
@@ -112,12 +112,12 @@ void writeRow(const SiteRunSettings& s, const Row& row, const CalculatorState& i
 
 struct SiteRun {
     const SiteRunSettings& settings;
-    std::vector<CalculatorState> states;
+    std::vector<RadiationState> states;
     std::vector<Row> rows;
     size_t used = 0;
     bool firstRow = true;
     YearResult year;
-    std::vector<CalculatorState> scratch;
+    std::vector<RadiationState> scratch;
 
     void flushBatch() {
         static const char* const dayNames[] = {"direct", "diffuse", "reflected", "total", "daily_mj"};
@@ -125,7 +125,7 @@ struct SiteRun {
                                                 "mj",     "mean_daily_mj", "kwh"};
         if (!settings.year) computeHourlyRadiationBatch(states.data(), used);
         for (size_t i = 0; i < used; ++i) {
-            const CalculatorState& s = states[i];
+            const RadiationState& s = states[i];
             if (settings.year) {
                 float kt[12];
                 for (float& k : kt) k = s.clearnessIndex;
@@ -213,7 +213,7 @@ bool runSiteCsv(std::FILE* in, const SiteRunSettings& settings, SiteRunCounts& c
     }
     writeHeader(settings);
 
-    SiteRun run{settings, std::vector<CalculatorState>(batchRows), std::vector<Row>(batchRows),
+    SiteRun run{settings, std::vector<RadiationState>(batchRows), std::vector<Row>(batchRows),
                 0, true, {}, {}};
     std::vector<std::string> fields;
     size_t count = 0;
@@ -224,8 +224,8 @@ bool runSiteCsv(std::FILE* in, const SiteRunSettings& settings, SiteRunCounts& c
             refuseRow(lineNumber, "not valid CSV (a quote is not closed where it should be)", counts);
             continue;
         }
-        CalculatorState& s = run.states[run.used];
-        s = CalculatorState{};
+        RadiationState& s = run.states[run.used];
+        s = RadiationState{};
         std::string problem;
         for (size_t i = 0; i < inputCount && problem.empty(); ++i) {
             const size_t col = columns.input[i];

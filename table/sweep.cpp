@@ -15,10 +15,10 @@ namespace {
 // threads' interleaving cannot change them.
 void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::atomic<size_t>& next) {
     setExtendedPrecision();  // per thread: the model is exact only with it
-    std::vector<CalculatorState> scratch;
+    std::vector<RadiationState> scratch;
     YearResult year;
     for (size_t i = next++; i < points.size(); i = next++) {
-        CalculatorState s = r.inputs;
+        RadiationState s = r.inputs;
         s.planeSlope = points[i].slope;
         s.planeAzimuth = points[i].azimuth;
         if (r.year) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "calculator/calculator_state.h"
+#include "model/radiation_state.h"
 #include "table/sweep_grid.h"
 
 struct SweepPoint {
@@ -14,7 +14,7 @@ struct SweepPoint {
 };
 
 struct SweepRequest {
-    CalculatorState inputs;  // latitude, reflectance, day and month, and the fixed slope/azimuth
+    RadiationState inputs;  // latitude, reflectance, day and month, and the fixed slope/azimuth
     float kt[12];            // KT of each month (a day run uses inputs.clearnessIndex)
     bool year;               // false: the day of inputs
     int onlyMonth;           // with year: 0 for the year, else the month

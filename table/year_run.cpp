@@ -86,9 +86,9 @@ void outPeriodJson(const PeriodSums& p) {
 
 int daysInMonth(int month) { return month >= 1 && month <= 12 ? monthLengths[month - 1] : 0; }
 
-void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
-             std::vector<CalculatorState>& scratch) {
-    CalculatorState inputs{};
+void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<RadiationState>& scratch) {
+    RadiationState inputs{};
     inputs.latitude = plane.latitude;
     inputs.planeAzimuth = plane.planeAzimuth;
     inputs.planeSlope = plane.planeSlope;
@@ -108,7 +108,7 @@ void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, Ye
     out.days.clear();
     out.months.clear();
     Accumulator month, whole;
-    for (const CalculatorState& s : scratch) {
+    for (const RadiationState& s : scratch) {
         const DaySums d{static_cast<int>(s.month), static_cast<int>(s.dayOfMonth), s.sumDirect,
                         s.sumDiffuse, s.sumReflected, s.sumTotal, s.dailyMJ};
         out.days.push_back(d);
@@ -142,7 +142,7 @@ void writeYearCsv(const YearResult& year) {
     if (year.months.size() > 1) outPeriodCsv(year.whole);
 }
 
-void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+void writeYearJson(const YearResult& year, const RadiationState& plane, const float kt[12],
                    bool twelveKt, int onlyMonth) {
     outText("{\n  \"inputs\": {");
     outJsonMember("latitude", plane.latitude, true);

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "calculator/calculator_state.h"
+#include "model/radiation_state.h"
 
 struct DaySums {
     int month, day;
@@ -33,10 +33,10 @@ int daysInMonth(int month);
 
 // Runs the year (or month onlyMonth, 1..12; 0 for all) of the plane in `plane` (latitude,
 // azimuth, slope, reflectance), with KT kt[m - 1] in month m. scratch is reused between calls.
-void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
-             std::vector<CalculatorState>& scratch);
+void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<RadiationState>& scratch);
 
 // The year's rows as CSV or JSON; the inputs echoed in JSON come from `plane` and kt.
 void writeYearCsv(const YearResult& year);
-void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+void writeYearJson(const YearResult& year, const RadiationState& plane, const float kt[12],
                    bool twelveKt, int onlyMonth);

@@ -71,7 +71,7 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
         return keyQueueCount() == 0 && rowText(22, 18, 46) == " Los valores introducidos son correctos (S/N) ";
     }));
     EXPECT_EQ(rowText(11, 43, 8), "? Madrid");
-    EXPECT_EQ(calculator.clearnessIndex, 0.5f);
+    EXPECT_EQ(calculator.radiation.clearnessIndex, 0.5f);
 
     // Keys that are not an answer leave the question; S gives the result screen.
     typeKeys("y\x1bx");
@@ -100,9 +100,9 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     typeKeys("x\r");
     ASSERT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
     // Read only now that the parked thread's release of threadsStopped orders its writes first.
-    EXPECT_EQ(calculator.sumTotal, 0.0f);
-    EXPECT_EQ(calculator.totalRad[12], 0.0f);
-    EXPECT_EQ(calculator.latitude, 0.0f);
+    EXPECT_EQ(calculator.radiation.sumTotal, 0.0f);
+    EXPECT_EQ(calculator.radiation.totalRad[12], 0.0f);
+    EXPECT_EQ(calculator.radiation.latitude, 0.0f);
     EXPECT_EQ(calculator.place->length, 0);
 }
 
@@ -174,9 +174,9 @@ TEST_F(CalculatorCycle, AResultThatIsNotANumberReportsItsLineAndTheProgramGoesOn
         return int(answerYes);
     });
     resetCalculatorState();
-    for (int h = 1; h <= 24; ++h) calculator.hourNumber[h] = float(h);
-    calculator.directRad[3] = std::nanf("");
-    calculator.sumDirect = 12.25f;
+    for (int h = 1; h <= 24; ++h) calculator.radiation.hourNumber[h] = float(h);
+    calculator.radiation.directRad[3] = std::nanf("");
+    calculator.radiation.sumDirect = 12.25f;
     routineTempLevel = temporaryLevel();
     showResultTable();
     setMessageBoxHandler(nullptr);

@@ -22,9 +22,9 @@ TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
         if (rng() % 8 == 0) return specials[rng() % std::size(specials)];
         return std::uniform_real_distribution<float>(lo, hi)(rng);
     };
-    std::vector<CalculatorState> batch;
+    std::vector<RadiationState> batch;
     for (int i = 0; i < 5000; ++i) {
-        CalculatorState s{};
+        RadiationState s{};
         s.latitude = pick(-90, 90);
         s.planeAzimuth = pick(-360, 360);
         s.planeSlope = pick(-360, 360);
@@ -39,12 +39,12 @@ TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
         s.clearnessIndex = pick(0, 1);
         batch.push_back(s);
     }
-    std::vector<CalculatorState> single = batch;
-    for (CalculatorState& s : single) computeHourlyRadiation(s);
+    std::vector<RadiationState> single = batch;
+    for (RadiationState& s : single) computeHourlyRadiation(s);
     computeHourlyRadiationBatch(batch.data(), batch.size());
     int different = 0;
     for (size_t i = 0; i < batch.size(); ++i) {
-        if (std::memcmp(&batch[i], &single[i], sizeof(CalculatorState)) != 0) {
+        if (std::memcmp(&batch[i], &single[i], sizeof(RadiationState)) != 0) {
             if (++different <= 5) ADD_FAILURE() << "state " << i << " differs";
         }
     }

@@ -13,6 +13,7 @@
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
+#include "tests/support/worked_example.h"
 #include "table/plot_charts.h"
 #include "table_runner.h"
 
@@ -77,9 +78,7 @@ TEST(Heliox4TablePlot, DayPngHasTheCurvesWhereTheNumbersPutThem) {
 
     // The chart the tool drew, from the model run on the same inputs.
     setExtendedPrecision();
-    CalculatorState s{};
-    s.latitude = 40, s.dayOfMonth = 21, s.month = 6, s.planeSlope = 30;
-    s.groundReflectance = 0.2f, s.clearnessIndex = 0.5f;
+    RadiationState s = workedExampleInputs();
     computeHourlyRadiation(s);
     const PlotChart chart = dayChart(s);
     ASSERT_EQ(chart.series.size(), 4u);

@@ -17,6 +17,7 @@
 #include "input/key_events.h"
 #include "platform/display_loss.h"
 #include "platform/key_state.h"
+#include "platform/utf8_decode.h"
 
 namespace {
 
@@ -84,13 +85,13 @@ std::u32string typedText(XKeyEvent& event, XIC inputContext, KeySym* sym) {
         Status status = 0;
         int n = Xutf8LookupString(inputContext, &event, bytes, sizeof bytes, sym, &status);
         if (status != XLookupChars && status != XLookupBoth) return text;
+        // A byte that starts no well-formed character is dropped, not guessed at.
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes);
         for (int i = 0; i < n;) {
-            const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-            const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-            for (int k = 1; k < length && i + k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-            text += cp;
-            i += length;
+            char32_t cp = 0;
+            const int length = decodeUtf8(u + i, static_cast<size_t>(n - i), &cp);
+            if (length > 0) text += cp;
+            i += length > 0 ? length : 1;
         }
         return text;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/utf8_decode.h"
 #include "table/number_reading.h"
 
 namespace {
@@ -59,30 +60,6 @@ void outCsvText(std::string_view text) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s (no overlong forms, surrogates or code points
-// past U+10FFFF), 0 when the bytes there are not one.
-size_t utf8SequenceLength(const unsigned char* s, size_t left) {
-    const unsigned char b = s[0];
-    size_t n;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < n || s[1] < low || s[1] > high) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    return n;
-}
-
 void outUnicodeEscape(unsigned code) {
     char esc[8];
     std::snprintf(esc, sizeof esc, "\\u%04x", code);
@@ -109,12 +86,16 @@ void outJsonText(std::string_view text) {
         } else if (u < 0x80) {
             buffer += char(u);
             ++i;
-        } else if (const size_t n = utf8SequenceLength(bytes + i, text.size() - i); n > 0) {
-            buffer.append(text.data() + i, n);
-            i += n;
         } else {
-            outUnicodeEscape(u);
-            ++i;
+            char32_t c;
+            const int n = decodeUtf8(bytes + i, text.size() - i, &c);
+            if (n > 0) {
+                buffer.append(text.data() + i, static_cast<size_t>(n));
+                i += static_cast<size_t>(n);
+            } else {
+                outUnicodeEscape(u);
+                ++i;
+            }
         }
     }
     buffer += '"';

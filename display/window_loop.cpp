@@ -14,9 +14,10 @@
 
 #include "display/frame_presentation.h"
 #include "display/frame_ring.h"
+#include "display/display_loss.h"
+#include "display/key_state.h"
+#include "display/window_keys.h"
 #include "input/key_events.h"
-#include "input/window_keys.h"
-#include "platform/display_loss.h"
 #include "platform/process.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_end.h"
@@ -229,6 +230,8 @@ void prepareWindowSystem() {
     // The X input method needs the user's character type; numbers keep the C locale's point.
     std::setlocale(LC_CTYPE, "");
     installDisplayLossHandler(endAfterDisplayLoss);
+    // Start-up's held keys and the lock-key synchronisation read the X server's keyboard.
+    setKeyStateSource(lockKeyToggles, heldModifierKeys);
 }
 
 void openWindow(int argc, char** argv) {

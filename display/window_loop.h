@@ -7,7 +7,8 @@
 
 // Before anything opens an X connection (start-up, before the threads): the locale's character
 // type for the X input method (numbers stay C) and the handler that ends the program with code 1
-// and one line on stderr when the connection to the display is lost. openWindow calls it too.
+// and one line on stderr when the connection to the display is lost, and the X server's keyboard
+// as the key events' key-state source. openWindow calls it too.
 void prepareWindowSystem();
 
 // Why no window could be had on the display the command line ("-display NAME") or DISPLAY

@@ -9,7 +9,7 @@
 #include "display/window_loop.h"
 #include "input/key_events.h"
 #include "platform/process.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 #include "terminal/terminal_front.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "demo_page.h"
 #include "e2e_harness.h"
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 
 #include <cups/cups.h>
 #include <cups/raster.h>

@@ -1,4 +1,4 @@
-#include "input/window_keys.h"
+#include "display/window_keys.h"
 
 #include <GL/glx.h>
 #include <X11/XKBlib.h>
@@ -15,8 +15,8 @@
 
 #include "input/code_page.h"
 #include "input/key_events.h"
-#include "platform/display_loss.h"
-#include "platform/key_state.h"
+#include "display/display_loss.h"
+#include "display/key_state.h"
 #include "platform/utf8_decode.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_loss.h"
+#include "display/display_loss.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -140,7 +140,17 @@ int buttonAt(const MessageBoxLayout& layout, int x, int y) {
     return -1;
 }
 
-int fallbackAnswer(uint32_t style) { return (style & 0xF) == boxYesNo ? answerNo : answerOk; }
+// What a key pressed in a box means to it.
+BoxKey boxKeyOf(KeySym key) {
+    switch (key) {
+    case XK_Return: case XK_KP_Enter: case XK_space: return BoxKey::confirm;
+    case XK_Escape: return BoxKey::dismiss;
+    case XK_y: return BoxKey::yes;
+    case XK_n: return BoxKey::no;
+    case XK_Tab: case XK_ISO_Left_Tab: case XK_Left: case XK_Right: return BoxKey::nextButton;
+    default: return BoxKey::other;
+    }
+}
 
 int boxHandler(unsigned long owner, const char* text, const char* title, uint32_t style) {
     return showX11MessageBox(owner, text, title, style);
@@ -202,8 +212,7 @@ MessageBoxLayout layoutMessageBox(const char* text, uint32_t style) {
     l.lineCount = int(lines.size());
     size_t longest = 0;
     for (const std::string& s : lines) longest = std::max(longest, s.size());
-    const bool yesNo = (style & 0xF) == boxYesNo;
-    l.buttonCount = yesNo ? 2 : 1;
+    l.buttonCount = boxButtonCount(style);
     const int buttonsWidth = l.buttonCount * buttonWidth + (l.buttonCount - 1) * buttonGap;
     const int inner = std::max({int(longest) * glyphWidth, buttonsWidth, minTextWidth});
     l.width = inner + 2 * margin;
@@ -212,11 +221,9 @@ MessageBoxLayout layoutMessageBox(const char* text, uint32_t style) {
     const int buttonY = margin + l.lineCount * glyphHeight + buttonAreaGap;
     l.height = buttonY + buttonHeight + bottomMargin;
     const int firstX = (l.width - buttonsWidth) / 2;
-    if (yesNo) {
-        l.buttons[0] = {firstX, buttonY, buttonWidth, buttonHeight, answerYes, "Yes"};
-        l.buttons[1] = {firstX + buttonWidth + buttonGap, buttonY, buttonWidth, buttonHeight, answerNo, "No"};
-    } else {
-        l.buttons[0] = {firstX, buttonY, buttonWidth, buttonHeight, answerOk, "OK"};
+    for (int b = 0; b < l.buttonCount; ++b) {
+        l.buttons[b] = {firstX + b * (buttonWidth + buttonGap), buttonY, buttonWidth, buttonHeight,
+                        boxButtonAnswer(style, b), boxButtonLabel(style, b)};
     }
     return l;
 }
@@ -238,13 +245,13 @@ bool installX11MessageBoxes(const uint8_t* glyphs16) {
 
 int showX11MessageBox(unsigned long owner, const char* text, const char* title, uint32_t style) {
     const uint8_t* glyphs = boxGlyphs.load(std::memory_order_acquire);
-    if (!glyphs) return fallbackAnswer(style);
+    if (!glyphs) return boxDismissAnswer(style);
     Display* d = XOpenDisplay(nullptr);
-    if (!d) return fallbackAnswer(style);
+    if (!d) return boxDismissAnswer(style);
     guardDisplayConnection(d);
     if (!registerConnection(d)) {
         XCloseDisplay(d);
-        return fallbackAnswer(style);
+        return boxDismissAnswer(style);
     }
     const MessageBoxLayout layout = layoutMessageBox(text, style);
     const std::vector<std::string> lines = splitLines(text);
@@ -268,7 +275,7 @@ int showX11MessageBox(unsigned long owner, const char* text, const char* title, 
     XMapRaised(d, w);
 
     Canvas canvas{layout.width, layout.height, std::vector<uint32_t>(size_t(layout.width) * layout.height)};
-    const int escapeAnswer = fallbackAnswer(style);
+    const int escapeAnswer = boxDismissAnswer(style);
     int focus = 0, pressed = -1, answer = 0;
     auto redraw = [&] {
         drawBox(canvas, layout, lines, focus, pressed, glyphs);
@@ -285,15 +292,9 @@ int showX11MessageBox(unsigned long owner, const char* text, const char* title, 
             if (e.xexpose.count == 0) redraw();
             break;
         case KeyPress: {
-            KeySym key = XLookupKeysym(&e.xkey, 0);
-            if (key == XK_Return || key == XK_KP_Enter || key == XK_space) answer = layout.buttons[focus].answer;
-            else if (key == XK_Escape) answer = escapeAnswer;
-            else if (layout.buttonCount == 2 && key == XK_y) answer = answerYes;
-            else if (layout.buttonCount == 2 && key == XK_n) answer = answerNo;
-            else if (key == XK_Tab || key == XK_ISO_Left_Tab || key == XK_Left || key == XK_Right) {
-                focus = (focus + 1) % layout.buttonCount;
-                redraw();
-            }
+            const int before = focus;
+            answer = answerForBoxKey(boxKeyOf(XLookupKeysym(&e.xkey, 0)), style, &focus);
+            if (answer == 0 && focus != before) redraw();
             break;
         }
         case ButtonPress:

@@ -1,4 +1,4 @@
-#include "platform/key_state.h"
+#include "display/key_state.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -7,7 +7,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/display_loss.h"
+#include "display/display_loss.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "input/code_page.h"
 #include "input/key_codes.h"
-#include "input/window_keys.h"
+#include "display/window_keys.h"
 
 namespace {
 

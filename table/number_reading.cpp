@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace {
+#include "platform/ascii.h"
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Length of the run of digits at text[i...].
 size_t digitsAt(std::string_view text, size_t i) {

@@ -117,7 +117,7 @@ PlotChart yearChart(const YearResult& year, const RadiationState& plane, const f
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& r) {
     PlotChart chart{};
     const bool alongSlope = r.grid.slope.given;
-    const char* period = !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
+    const char* period = periodName(r);
     chart.title = std::string("Total of the ") + period + " on the plane by " +
                   (alongSlope ? "slope" : "azimuth");
     chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", " +

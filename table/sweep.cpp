@@ -33,10 +33,6 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
     }
 }
 
-const char* periodName(const SweepRequest& r) {
-    return !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
-}
-
 void outPointJson(const SweepPoint& p) {
     outText("{\"slope\": ");
     outJsonFloat(p.slope);
@@ -85,6 +81,10 @@ void runSweep(const SweepRequest& r, std::vector<SweepPoint>& points) {
     for (std::thread& w : workers) w.join();
 }
 
+const char* periodName(const SweepRequest& r) {
+    return !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
+}
+
 size_t bestPoint(const std::vector<SweepPoint>& points) {
     size_t best = points.size();
     for (size_t i = 0; i < points.size(); ++i) {
@@ -128,12 +128,8 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
             outText(", \"month\": ");
             outInt(r.onlyMonth);
         }
-        outText(", \"kt\": [");
-        for (int m = 0; m < 12; ++m) {
-            if (m > 0) outText(", ");
-            outJsonFloat(r.kt[m]);
-        }
-        outText("]");
+        outText(", \"kt\": ");
+        outJsonFloats(r.kt, 12);
     }
     outText("},\n  \"period\": \"");
     outText(periodName(r));

@@ -25,6 +25,9 @@ struct SweepRequest {
 // Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.
 void runSweep(const SweepRequest& request, std::vector<SweepPoint>& points);
 
+// The period the totals are of: "day", "month" or "year", as the JSON and the chart name it.
+const char* periodName(const SweepRequest& request);
+
 // The first point of largest mj in grid order (points with a NaN total never win).
 size_t bestPoint(const std::vector<SweepPoint>& points);
 

@@ -33,6 +33,15 @@ void outFloat(float v) {
     flushIfFull();
 }
 
+void outJsonFloats(const float* values, int count) {
+    outText("[");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) outText(", ");
+        outJsonFloat(values[i]);
+    }
+    outText("]");
+}
+
 void outJsonFloat(float v) {
     if (std::isfinite(v)) {
         outFloat(v);

@@ -84,8 +84,6 @@ void outPeriodJson(const PeriodSums& p) {
 
 }  // namespace
 
-int daysInMonth(int month) { return month >= 1 && month <= 12 ? monthLengths[month - 1] : 0; }
-
 void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,
              std::vector<RadiationState>& scratch) {
     RadiationState inputs{};
@@ -151,12 +149,7 @@ void writeYearJson(const YearResult& year, const RadiationState& plane, const fl
     outJsonMember("reflectance", plane.groundReflectance);
     outText(", \"kt\": ");
     if (twelveKt) {
-        outText("[");
-        for (int m = 0; m < 12; ++m) {
-            if (m > 0) outText(", ");
-            outJsonFloat(kt[m]);
-        }
-        outText("]");
+        outJsonFloats(kt, 12);
     } else {
         outJsonFloat(kt[0]);
     }

@@ -28,9 +28,6 @@ struct YearResult {
     PeriodSums whole;  // the months run (all twelve, or the one asked for)
 };
 
-// Days in each month of the (non-leap) calendar year.
-int daysInMonth(int month);
-
 // Runs the year (or month onlyMonth, 1..12; 0 for all) of the plane in `plane` (latitude,
 // azimuth, slope, reflectance), with KT kt[m - 1] in month m. scratch is reused between calls.
 void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,

@@ -17,8 +17,8 @@ struct InputRange {
     float highest;
 };
 
-// Checks value against range; returns null when inside (ends included), else a message such as
-// "95 is out of range -90 to 90".
+// Checks value against range: empty when inside (ends included), else a message such as "95 is
+// out of range -90 to 90".
 std::string rangeProblem(float value, InputRange range);
 
 // The text as an error message may show it: at most about 40 characters, control bytes as '?',

@@ -8,14 +8,6 @@
 #include <cmath>
 #include <cstdio>
 
-// In an AddressSanitizer build the leak check runs at exit. Fontconfig, which cairo's text goes
-// through, keeps its configuration and caches for the life of the process by design: that is
-// not a leak of ours, and without this the tool would fail every chart with a leak report.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
-
 namespace {
 
 // The cairo calls the charts make, looked up in libcairo.so.2 at the first chart.

@@ -6,6 +6,7 @@
 
 #include "calculator/calculator_state.h"
 #include "table/sweep_grid.h"
+#include "table/weather_hours.h"
 
 struct SweepPoint {
     float slope, azimuth;
@@ -20,6 +21,8 @@ struct SweepRequest {
     int onlyMonth;           // with year: 0 for the year, else the month
     SweepGrid grid;
     int threads;             // 0: one per core
+    const WeatherYear* weather;  // a weather year's hours instead of the day model, or null
+    const WeatherSky* sky;       // with weather: its sky, worked out once for every plane
 };
 
 // Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.

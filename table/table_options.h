@@ -22,6 +22,13 @@ struct TableOptions {
     bool inputGiven;
     std::string plotPath;
     bool plotGiven;
+    std::string weatherPath;    // --weather FILE, "-" for standard input
+    bool weatherGiven;
+    bool hourly;                // --hourly: a row per hour of the weather year
+    bool diffuseMeasured;       // --diffuse measured (else the model's correlation)
+    bool diffuseGiven;
+    std::string ktFromPath;     // --kt-from FILE
+    bool ktFromGiven;
     int threads;                // --threads N for the sweep; 0 = one per core
     std::string error;          // first problem found, empty when none
 };

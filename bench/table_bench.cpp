@@ -79,7 +79,7 @@ BENCHMARK(BM_Year)->Unit(benchmark::kMillisecond);
 // 19 slopes x 13 azimuths over the year; the argument is the thread count (0 = every core).
 // Goal: <= 0.5 s.
 void BM_SweepYear(benchmark::State& bench) {
-    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0))};
+    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0)), nullptr, nullptr};
     for (float& k : r.kt) k = 0.5f;
     r.grid.slope = {true, 0, 90, 5, 19};
     r.grid.azimuth = {true, -90, 90, 15, 13};

@@ -84,16 +84,16 @@ SunVector sunFrom(const LinearAngles& a, double sinLat, double cosLat) {
     double up = cosLat * cosDecCosH + sinLat * sinDec;
     double east = -cosDecSinH;
     double north = cosLat * sinDec - sinLat * cosDecCosH;
-    // Parallax: the zenith angle grows by earthRadiusOverAu * sin(zenith).
-    const double sinZ = std::sqrt(east * east + north * north);
-    const Turn p = smallTurn(earthRadiusOverAu * sinZ);
-    const double newUp = up * p.c - sinZ * p.s;
-    const double newSinZ = sinZ * p.c + up * p.s;
-    if (sinZ > 0) {
-        east *= newSinZ / sinZ;
-        north *= newSinZ / sinZ;
-    }
-    up = newUp;
+    // Parallax: the zenith angle z grows by p = earthRadiusOverAu * sin z. With s2 = sin^2 z the
+    // turn needs no root: cos p and sin(p) / sin z are series in p^2 = k^2 s2.
+    const double s2 = east * east + north * north;
+    const double p2 = earthRadiusOverAu * earthRadiusOverAu * s2;
+    const double cosP = 1 - p2 / 2 * (1 - p2 / 12);
+    const double sinPOverSinZ = earthRadiusOverAu * (1 - p2 / 6 * (1 - p2 / 20));
+    const double horizontalScale = cosP + up * sinPOverSinZ;  // sin(z + p) / sin z
+    east *= horizontalScale;
+    north *= horizontalScale;
+    up = up * cosP - s2 * sinPOverSinZ;  // cos(z + p)
 
     const double distance = distance0 - distance1 * cosG - distance2 * (2 * cosG * cosG - 1);
     return {up, east, north, solarConstantNormal / (distance * distance)};

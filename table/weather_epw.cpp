@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t headerLines = 8;
 constexpr size_t locationFields = 10;
-constexpr size_t neededFields = 16;  // up to diffuse horizontal
+constexpr size_t neededFields = 16;  // up to diffuse horizontal: the rest are not read
 constexpr double epwMissing = 9999;
 constexpr std::string_view offsetKey = "Irradiance Time Offset (h):";
 
@@ -67,9 +67,9 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
-        const size_t count = splitCommas(line, f, 36);
+        const size_t count = splitCommas(line, f, neededFields);
         if (count < neededFields) {
-            return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, an hour has 35");
+            return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, an hour has 35 (16 are read)");
         }
         WeatherHour h{};
         h.line = c.line;

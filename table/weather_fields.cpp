@@ -36,14 +36,14 @@ size_t splitCommas(std::string_view line, std::string_view* fields, size_t capac
             i = close + 1;
             if (i < line.size() && line[i] != ',') return 0;
         } else {
-            const size_t comma = line.find(',', i);
-            const size_t end = comma == std::string_view::npos ? line.size() : comma;
+            // A plain loop: the fields are short, shorter than a call to memchr pays for.
+            size_t end = i;
+            while (end < line.size() && line[end] != ',') ++end;
             field = line.substr(i, end - i);
             i = end;
         }
-        if (count < capacity) fields[count] = field;
-        ++count;
-        if (i >= line.size()) return count;
+        fields[count++] = field;
+        if (i >= line.size() || count == capacity) return count;
         ++i;  // the comma
     }
 }

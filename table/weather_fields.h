@@ -16,9 +16,9 @@ struct LineCursor {
 // The next line without its line break; false at the end of the text.
 bool nextLine(LineCursor& cursor, std::string_view& line);
 
-// Splits line at its commas into at most capacity fields (the rest are counted, not stored). A
-// field in double quotes may hold commas; its view is what lies between the quotes. Returns
-// the number of fields, or 0 when a quote is not closed where it should be.
+// Splits line at its commas into at most capacity fields; past the last of them the line is not
+// looked at. A field in double quotes may hold commas; its view is what lies between the quotes.
+// Returns the number of fields split, or 0 when a quote is not closed where it should be.
 size_t splitCommas(std::string_view line, std::string_view* fields, size_t capacity);
 
 enum class ValueRead { value, missing, bad };

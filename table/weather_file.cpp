@@ -100,6 +100,7 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
 bool readWeatherStream(std::FILE* in, WeatherYear& year, WeatherProblem& problem) {
     std::string text;
     char chunk[1 << 16];
+    errno = 0;
     while (true) {
         const size_t n = std::fread(chunk, 1, sizeof chunk, in);
         text.append(chunk, n);
@@ -107,7 +108,8 @@ bool readWeatherStream(std::FILE* in, WeatherYear& year, WeatherProblem& problem
     }
     if (std::ferror(in)) {
         year = WeatherYear{};
-        problem = {WeatherFault::readError, 0, std::string("cannot read the file: ") + std::strerror(errno)};
+        problem = {WeatherFault::readError, 0,
+                   std::string("cannot read the file: ") + (errno != 0 ? std::strerror(errno) : "read error")};
         return false;
     }
     return readWeatherText(text, year, problem);

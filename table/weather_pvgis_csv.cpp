@@ -89,7 +89,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) break;  // the description of the fields follows
-        const size_t count = splitCommas(line, f, maxFields);
+        const size_t count = splitCommas(line, f, needed + 1);
         if (count <= needed) {
             return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, fewer than the header");
         }

@@ -47,7 +47,7 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
-        const size_t n = splitCommas(line, f, maxFields);
+        const size_t n = splitCommas(line, f, needed + 1);
         if (n <= needed) return malformedAt(problem, c.line, "has " + std::to_string(n) + " fields, fewer than the header");
         WeatherHour h{};
         h.line = c.line;

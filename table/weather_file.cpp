@@ -1,5 +1,7 @@
 #include "table/weather_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -99,6 +101,12 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
 
 bool readWeatherStream(std::FILE* in, WeatherYear& year, WeatherProblem& problem) {
     std::string text;
+    // Room for a file at once: growing the text by doubling would copy it and touch twice the
+    // memory, which costs more than the reading itself in a short process.
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.reserve(static_cast<size_t>(st.st_size) + 1);
+    }
     char chunk[1 << 16];
     errno = 0;
     while (true) {

@@ -162,6 +162,36 @@ TEST(WeatherHour, LowSunAndMissingHoursThroughTheYear) {
     EXPECT_NEAR(total, 305, 1e-9);  // a horizontal plane gets the global back; the gap adds nothing
 }
 
+TEST(WeatherHour, MeasuredDiffuseWhereTheFileHasIt) {
+    WeatherYear year{};
+    year.site = {45, 8, 250, 0};
+    const int64_t noon = dayStartMicros(2018, 6, 21) + 11 * 3600000000LL + 1800000000LL;
+    year.hours = {{2018, 6, 21, 11, 0, 10, noon, 800, 700, 150},
+                  {2018, 6, 21, 12, 0, 11, noon + 3600000000LL, 800, missingValue, 150},
+                  {2018, 6, 21, 13, 0, 12, noon + 7200000000LL, 800, 700, missingValue}};
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::measured, sky, scratch);
+    EXPECT_EQ(sky.hours[0].diffuse, 150);
+    EXPECT_EQ(sky.hours[0].beamNormal, 700);
+    // Without both, the hour takes the correlation's split, and is counted.
+    WeatherSky model;
+    skyOfYear(year, DiffuseSource::model, model, scratch);
+    for (size_t i : {size_t{1}, size_t{2}}) {
+        EXPECT_EQ(sky.hours[i].diffuse, model.hours[i].diffuse);
+        EXPECT_EQ(sky.hours[i].beamNormal, model.hours[i].beamNormal);
+        EXPECT_NE(sky.hours[i].diffuse, 150);
+    }
+    EXPECT_EQ(sky.months[5].modelled, 2);
+    EXPECT_EQ(sky.months[5].firstModelledLine, 11);
+    EXPECT_EQ(model.months[5].modelled, 0);
+    // On a horizontal plane the measured hour's beam and diffuse come back as they were given.
+    const PlaneHour p = planeHourOf(sky.hours[0], planeViewOf(0, 0, 0.2));
+    EXPECT_NEAR(p.direct, 700 * sky.hours[0].sun.up, 1e-9);
+    EXPECT_EQ(p.diffuse, 150);
+    EXPECT_EQ(p.reflected, 0);
+}
+
 std::string fixture(const char* name) { return readWholeFile(fixtures + "/" + name); }
 
 TEST(WeatherReaders, EachFixtureReadAsItsFormat) {

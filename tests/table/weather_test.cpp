@@ -311,6 +311,23 @@ TEST(WeatherReaders, AWholeYearInEveryFormatAndTheLeapYear) {
         ASSERT_TRUE(readWeatherText(text, year, problem)) << problem.line << " " << problem.message;
         EXPECT_EQ(year.hours.size(), 8760u);
     }
+    // A typical year's months from different years go by month and day: February from 2007.
+    std::string mixed = madePvgisCsv(site);
+    for (size_t at = mixed.find("201902"); at != std::string::npos; at = mixed.find("201902", at)) {
+        mixed.replace(at, 4, "2007");
+    }
+    ASSERT_TRUE(readWeatherText(mixed, year, problem)) << problem.line << " " << problem.message;
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    YearResult result;
+    weatherYearOnPlane(year, sky, planeViewOf(30, 0, 0.2), 0, result);
+    ASSERT_EQ(result.days.size(), 365u);
+    ASSERT_EQ(result.months.size(), 12u);
+    EXPECT_EQ(result.months[1].days, 28);
+    EXPECT_EQ(result.days[31].month * 100 + result.days[31].day, 201);
+    EXPECT_EQ(year.hours[31 * 24].year, 2007);
+
     // A leap year's 8784 hours are a year; 29 February reads as a day of its own.
     std::string leap = madePvgisCsv(site);
     const size_t feb28 = leap.find("20190228:2300");

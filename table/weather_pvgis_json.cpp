@@ -44,6 +44,9 @@ bool readPvgisJson(std::string_view text, WeatherYear& year, WeatherProblem& pro
         doc = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         return malformedAt(problem, lineOfByte(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON");
+    } catch (const Json::exception&) {
+        // A number too large for a double, the one other way the parser refuses a text.
+        return malformedAt(problem, 0, "not valid JSON (a number out of range)");
     }
     if (!doc.is_object()) return malformedAt(problem, 0, "the document is not a JSON object");
     const Json* location = nullptr;

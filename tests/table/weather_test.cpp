@@ -291,6 +291,7 @@ TEST(WeatherReaders, FaultsNameTheirLineAndField) {
          "\"G(h)\": \"1\", \"Gb(n)\": 2, \"Gd(h)\": 3}]}}",
          WeatherFault::malformed, 0, "tmy_hourly element 2: \"G(h)\" is not a number"},
         {"[1, 2]", WeatherFault::unknownFormat, 0, "JSON"},
+        {"{\"inputs\": {\"location\": {\"latitude\": 1e999}}}", WeatherFault::malformed, 0, "not valid JSON"},
     };
     for (const auto& c : cases) {
         WeatherYear year{};

@@ -49,13 +49,13 @@ LinearAngles anglesAt(int64_t moment, double longitudeRad) {
             turnOf(meanAnomalyStart + meanAnomalyRate * days), turnOf(sidereal), days};
 }
 
-// One hour on: every angle turned by what it gains in an hour.
+// One hour on: every fast angle turned by what it gains in an hour.
 struct HourSteps {
-    Turn node, meanLongitude, meanAnomaly, sidereal;
+    Turn meanLongitude, meanAnomaly, sidereal;
 };
 
 HourSteps hourSteps() {
-    return {turnOf(nodeRate / 24), turnOf(meanLongitudeRate / 24), turnOf(meanAnomalyRate / 24),
+    return {turnOf(meanLongitudeRate / 24), turnOf(meanAnomalyRate / 24),
             turnOf((siderealRate / 24 + 1) * 15 * radiansPerDegree)};
 }
 
@@ -65,14 +65,25 @@ Turn smallTurn(double x) {
     return {1 - x2 / 2 * (1 - x2 / 12 * (1 - x2 / 30)), x * (1 - x2 / 6 * (1 - x2 / 20))};
 }
 
-SunVector sunFrom(const LinearAngles& a, double sinLat, double cosLat) {
+// The terms of the Moon's node and the obliquity: they move by less than 5e-8 radians in a day.
+struct SlowTerms {
+    double longitudeCorrection;  // aberration and nutation in longitude
+    Turn epsilon;                // obliquity of the ecliptic
+};
+
+SlowTerms slowTermsOf(const LinearAngles& a) {
+    const double obliquityOffset = obliquityRate * a.days + nutationObliquity * a.node.c;
+    return {-aberration - nutationLongitude * a.node.s,
+            rotate(Turn{std::cos(obliquityStart), std::sin(obliquityStart)}, smallTurn(obliquityOffset))};
+}
+
+SunVector sunFrom(const LinearAngles& a, const SlowTerms& slow, double sinLat, double cosLat) {
     const double sinG = a.meanAnomaly.s, cosG = a.meanAnomaly.c;
     const double sin2G = 2 * sinG * cosG;
     // Ecliptic longitude = mean longitude + the small equation of centre and corrections.
-    const double centre = centre1 * sinG + centre2 * sin2G - aberration - nutationLongitude * a.node.s;
+    const double centre = centre1 * sinG + centre2 * sin2G + slow.longitudeCorrection;
     const Turn lambda = rotate(a.meanLongitude, smallTurn(centre));
-    const double obliquityOffset = obliquityRate * a.days + nutationObliquity * a.node.c;
-    const Turn epsilon = rotate(Turn{std::cos(obliquityStart), std::sin(obliquityStart)}, smallTurn(obliquityOffset));
+    const Turn epsilon = slow.epsilon;
 
     // Right ascension and declination never needed as angles: cos(dec)cos(RA) = cos(lambda),
     // cos(dec)sin(RA) = cos(eps)sin(lambda), sin(dec) = sin(eps)sin(lambda); hour angle = LMST - RA.
@@ -103,7 +114,8 @@ SunVector sunFrom(const LinearAngles& a, double sinLat, double cosLat) {
 
 SunVector sunAt(int64_t moment, double latitude, double longitude) {
     const double lat = latitude * radiansPerDegree;
-    return sunFrom(anglesAt(moment, longitude * radiansPerDegree), std::sin(lat), std::cos(lat));
+    const LinearAngles a = anglesAt(moment, longitude * radiansPerDegree);
+    return sunFrom(a, slowTermsOf(a), std::sin(lat), std::cos(lat));
 }
 
 void sunForMoments(const int64_t* moments, size_t count, double latitude, double longitude,
@@ -112,10 +124,10 @@ void sunForMoments(const int64_t* moments, size_t count, double latitude, double
     const double sinLat = std::sin(lat), cosLat = std::cos(lat);
     const HourSteps step = hourSteps();
     LinearAngles a{};
+    SlowTerms slow{};
     int advanced = restartEvery;
     for (size_t i = 0; i < count; ++i) {
         if (i > 0 && moments[i] - moments[i - 1] == hourMicros && advanced < restartEvery) {
-            a.node = rotate(a.node, step.node);
             a.meanLongitude = rotate(a.meanLongitude, step.meanLongitude);
             a.meanAnomaly = rotate(a.meanAnomaly, step.meanAnomaly);
             a.sidereal = rotate(a.sidereal, step.sidereal);
@@ -123,9 +135,10 @@ void sunForMoments(const int64_t* moments, size_t count, double latitude, double
             ++advanced;
         } else {
             a = anglesAt(moments[i], lon);
+            slow = slowTermsOf(a);
             advanced = 0;
         }
-        out[i] = sunFrom(a, sinLat, cosLat);
+        out[i] = sunFrom(a, slow, sinLat, cosLat);
     }
 }
 

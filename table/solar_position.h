@@ -25,9 +25,11 @@ constexpr double solarConstantNormal = 1367;  // W/m2 at one astronomical unit
 SunVector sunAt(int64_t moment, double latitude, double longitude);
 
 // The sun at each of count moments. Where a moment is one hour after the one before, the
-// angles that grow in proportion to time (mean anomaly, mean longitude, node, sidereal time)
-// are advanced by a fixed rotation instead of new sines and cosines, restarting afresh every 24
-// hours: the same PSA equations, a few times faster, within 1e-12 of sunAt.
+// angles that grow fast in proportion to time (mean anomaly, mean longitude, sidereal time) are
+// advanced by a fixed rotation instead of new sines and cosines, and the node's and the
+// obliquity's slow terms (under 5e-8 radians a day) are kept from the run's first hour;
+// everything is taken afresh every 24 hours. Within 1e-5 degrees of sunAt, and some three
+// times faster.
 void sunForMoments(const int64_t* moments, size_t count, double latitude, double longitude,
                    SunVector* out);
 

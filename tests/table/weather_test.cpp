@@ -72,9 +72,10 @@ TEST(SolarPosition, MatchesThePsaEquationsOverSitesAndYears) {
             psaReference(s.year, 1, 1 + dayOfYear, hours, s.lat, s.lon, zenith, azimuth);
             const SunVector direct = sunAt(moments[i], s.lat, s.lon);
             ASSERT_NEAR(zenithDegrees(direct), zenith, 1e-9) << s.lat << " " << i;
-            ASSERT_NEAR(zenithDegrees(run[i]), zenith, 1e-9) << s.lat << " " << i;
+            ASSERT_NEAR(zenithDegrees(run[i]), zenith, 1e-5) << s.lat << " " << i;
             if (zenith > 0.01 && zenith < 179.99) {
-                ASSERT_LT(angleGap(azimuthDegrees(run[i]) + 180, azimuth), 1e-8) << s.lat << " " << i;
+                ASSERT_LT(angleGap(azimuthDegrees(direct) + 180, azimuth), 1e-8) << s.lat << " " << i;
+                ASSERT_LT(angleGap(azimuthDegrees(run[i]) + 180, azimuth), 1e-5) << s.lat << " " << i;
             }
             ASSERT_NEAR(run[i].e0, direct.e0, 1e-9);
         }

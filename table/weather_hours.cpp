@@ -22,7 +22,6 @@ constexpr double midClearnessIntercept = 1.557, midClearnessSlope = 1.84;
 // gives back the month's global horizontal only if it is measured against the same constant.
 constexpr double dayModelSolarConstant = 1353;
 constexpr double megajoulesPerWattHour = 3600.0 / 1000000;
-constexpr double incompleteShare = 0.10;  // of the daylight hours missing
 
 bool missing(double v) { return std::isnan(v); }
 

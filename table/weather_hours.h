@@ -23,6 +23,9 @@ struct HourSky {
     double beamNormal;  // beam normal used
 };
 
+// A period missing more than this share of its daylight hours is flagged incomplete.
+constexpr double incompleteShare = 0.10;
+
 // Hours a month lacks: counted for the report on standard error and the output's flags.
 struct MonthGaps {
     int missing;           // hours without the values the run needs

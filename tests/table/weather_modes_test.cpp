@@ -140,6 +140,21 @@ TEST(Heliox4TableWeather, HourlyRowsAddUpAndTheStandardInputIsRead) {
     EXPECT_NEAR(sum, std::strtod(noon[10].c_str(), nullptr), 1e-3);
 }
 
+TEST(Heliox4TableWeather, PlotsTheYearAndTheSweep) {
+    TempFile epw(madeEpw(MadeSite{}, false));
+    const std::string chart = epw.path + ".svg";
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--slope", "30", "--azimuth", "0"}, {"--azimuth", "0", "--sweep", "slope=0:90:10"}}) {
+        std::vector<std::string> args = {"--weather", epw.path, "--reflectance", "0.2", "--plot", chart};
+        args.insert(args.end(), mode.begin(), mode.end());
+        const TableRun r = runTable(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string svg = readWholeFile(chart);
+        EXPECT_EQ(svg.substr(0, 5), "<?xml") << mode[0];
+        std::remove(chart.c_str());
+    }
+}
+
 TEST(Heliox4TableWeather, MissingHoursAreCountedReportedAndFlagged) {
     MadeSite site;
     // One hour in January; March's daylight hours 10:00 to 15:00 UTC of its first eleven days.

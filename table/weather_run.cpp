@@ -124,7 +124,6 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
         chart = sweepChart(points, request);
         chart.subtitle = site + ", reflectance " + floatText(inputs.groundReflectance);
     } else if (o.hourly) {
-        drawn = false;  // --plot is refused with --hourly
         if (o.json) {
             writeHourlyJson(year, sky, plane, onlyMonth);
         } else {

@@ -100,20 +100,25 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
 }
 
 bool readWeatherStream(std::FILE* in, WeatherYear& year, WeatherProblem& problem) {
+    // A regular file is read straight into text sized for it (growing by doubling and copying
+    // chunks would touch three times the memory, which costs more than the reading itself in a
+    // short process); a pipe, or a file longer than it said, in chunks after that.
     std::string text;
-    // Room for a file at once: growing the text by doubling would copy it and touch twice the
-    // memory, which costs more than the reading itself in a short process.
+    size_t expected = 1 << 16;
     struct stat st {};
     if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        text.reserve(static_cast<size_t>(st.st_size) + 1);
+        expected = static_cast<size_t>(st.st_size) + 1;  // one more to see the end in one call
     }
-    char chunk[1 << 16];
     errno = 0;
+    size_t used = 0;
     while (true) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, in);
-        text.append(chunk, n);
-        if (n < sizeof chunk) break;
+        text.resize(used + expected);
+        const size_t n = std::fread(text.data() + used, 1, expected, in);
+        used += n;
+        if (n < expected) break;
+        expected = 1 << 16;
     }
+    text.resize(used);
     if (std::ferror(in)) {
         year = WeatherYear{};
         problem = {WeatherFault::readError, 0,

@@ -347,3 +347,26 @@ TEST(WeatherReaders, AWholeYearInEveryFormatAndTheLeapYear) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeatherReaders, StreamsReadWholeOrFailAsReadErrors) {
+    // A stream of unknown size (no file descriptor) is read in chunks to its end.
+    std::string text = madeTmy3(MadeSite{});
+    std::FILE* memory = fmemopen(text.data(), text.size(), "r");
+    ASSERT_NE(memory, nullptr);
+    WeatherYear year{};
+    WeatherProblem problem{};
+    EXPECT_TRUE(readWeatherStream(memory, year, problem)) << problem.message;
+    std::fclose(memory);
+    EXPECT_EQ(year.hours.size(), 8760u);
+    // A directory opens but cannot be read: a read error, not an empty file of no format.
+    std::FILE* directory = std::fopen("/", "r");
+    ASSERT_NE(directory, nullptr);
+    EXPECT_FALSE(readWeatherStream(directory, year, problem));
+    std::fclose(directory);
+    EXPECT_EQ(problem.fault, WeatherFault::readError);
+    EXPECT_NE(problem.message.find("Is a directory"), std::string::npos) << problem.message;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,7 +247,7 @@ TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
         "\n"
         "Hex,40,0x15,6,0,30,0.2,0.5\n"
         "Short,40,21\n"
-        "Quote,\"40,21,6,0,30,0.2,0.5\n"
+        "Quote,\"40\"x,21,6,0,30,0.2,0.5\n"
         "Sydney,-33.9,21,12,180,35,0.2,0.6\n";
     TableRun r = runTable({"--input", "-"}, &csv);
     EXPECT_EQ(r.exitCode, 4);
@@ -313,6 +314,63 @@ TEST(Heliox4TableInput, UnusableHeadersAndOptionsExitTwo) {
     EXPECT_EQ(runTable({"--input", "/nonexistent/sites.csv"}).exitCode, 2);
     EXPECT_EQ(runTable({"--input", "-", "--latitude", "40"}).exitCode, 2);
     EXPECT_EQ(runTable({"--input", "-", "--sweep", "slope=0:10:5"}).exitCode, 2);
+}
+
+// A read that fails is not the end of the input: the rows read before it are written, a row it
+// cut is not, one line on stderr says what happened, and the status is 1.
+TEST(Heliox4TableInput, ReadErrorsEndWithOneLineAndStatusOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string redirect;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--input", "/tmp"}, "", "Is a directory"},
+        {{"--input", "-"}, "<&-", "Bad file descriptor"},
+        {{"--input", "-", "--year"}, "<&-", "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.redirect);
+        TableRun r = runTable(c.args, nullptr, "", c.redirect);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+
+    // A read failing part way through a long file, injected with strace where it can trace.
+    if (std::system("strace -f -o /dev/null -e inject=read:error=EIO:when=1000 true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot inject read errors here";
+    }
+    char path[] = "/tmp/heliox4_table_rows_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream rows(path);
+        rows << "latitude,day,month,azimuth,slope,reflectance,kt\n";
+        for (int i = 0; i < 200000; ++i) rows << "40," << i % 28 + 1 << ",6,0,30,0.2,0.5\n";
+    }
+    for (bool year : {false, true}) {
+        SCOPED_TRACE(year ? "--year" : "one day");
+        std::vector<std::string> args = {"--input", path};
+        if (year) args.push_back("--year");
+        TableRun r = runTable(args, nullptr, "strace -f -o /dev/null -e inject=read:error=EIO:when=20");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("Input/output error"), std::string::npos) << r.err;
+        const auto rows = csvRows(r.out);
+        EXPECT_GT(rows.size(), 1u);
+        EXPECT_LT(rows.size(), 200001u);
+        const size_t kt = year ? 6 : 8;
+        for (const auto& row : rows) {
+            ASSERT_GT(row.size(), kt) << r.out.substr(r.out.size() - 200);
+            if (row[0] != "line") {
+                EXPECT_EQ(row[kt], "0.5");  // no row from a cut line
+            }
+        }
+    }
+    unlink(path);
 }
 
 TEST(Heliox4TableYear, NonFiniteYearIsWrittenAndExitsThree) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../table/table_runner.h"
+#include "table_runner.h"
 
 namespace {
 

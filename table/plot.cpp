@@ -4,9 +4,16 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 // In an AddressSanitizer build the leak check runs at exit. Fontconfig, which cairo's text goes
 // through, keeps its configuration and caches for the life of the process by design: that is
@@ -20,8 +27,9 @@ namespace {
 
 // The cairo calls the charts make, looked up in libcairo.so.2 at the first chart.
 #define CAIRO_CALLS(X)                                                                         \
-    X(cairo_image_surface_create) X(cairo_svg_surface_create) X(cairo_pdf_surface_create)      \
-    X(cairo_surface_write_to_png) X(cairo_surface_status) X(cairo_surface_finish)              \
+    X(cairo_image_surface_create) X(cairo_svg_surface_create_for_stream)                       \
+    X(cairo_pdf_surface_create_for_stream) X(cairo_surface_write_to_png_stream)                \
+    X(cairo_surface_status) X(cairo_surface_finish)              \
     X(cairo_surface_destroy) X(cairo_create) X(cairo_destroy) X(cairo_status)                  \
     X(cairo_set_source_rgb) X(cairo_paint) X(cairo_rectangle) X(cairo_fill) X(cairo_stroke)    \
     X(cairo_move_to) X(cairo_line_to) X(cairo_new_path) X(cairo_set_line_width)                \
@@ -199,32 +207,96 @@ bool plotPathKnown(const std::string& path) {
     return end == ".svg" || end == ".png" || end == ".pdf";
 }
 
+namespace {
+
+// The file a chart goes into. A regular file (or a new one) is written beside its place under
+// a temporary name and renamed over it once whole, so a failed write never leaves half a chart;
+// anything else (a device, a pipe) is written directly.
+struct ChartFile {
+    std::string path;       // where the chart ends up (a symbolic link followed)
+    std::string temporary;  // empty when written directly
+    int fd = -1;
+    int error = 0;          // errno of the first failed write
+};
+
+std::string openChartFile(const std::string& path, ChartFile& f) {
+    struct stat st;
+    f.path = path;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            f.fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return f.fd >= 0 ? std::string() : "cannot open " + path + ": " + std::strerror(errno);
+        }
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            f.path = real;
+            std::free(real);
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        f.temporary = f.path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        f.fd = open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (f.fd >= 0 || errno != EEXIST) break;
+    }
+    if (f.fd >= 0) return {};
+    const int error = errno;
+    f.temporary.clear();
+    return "cannot write " + path + ": " + std::strerror(error);
+}
+
+cairo_status_t writeChartBytes(void* closure, const unsigned char* data, unsigned int length) {
+    ChartFile& f = *static_cast<ChartFile*>(closure);
+    while (length > 0) {
+        const ssize_t n = write(f.fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (f.error == 0) f.error = n < 0 ? errno : EIO;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Closes the file and puts it in place when whole; otherwise removes what was written.
+std::string closeChartFile(ChartFile& f, bool whole, const std::string& shownPath) {
+    if (close(f.fd) != 0 && f.error == 0) f.error = errno;
+    if (whole && f.error == 0 && !f.temporary.empty() && rename(f.temporary.c_str(), f.path.c_str()) != 0) {
+        f.error = errno;
+    }
+    if (f.error == 0 && whole) return {};
+    if (!f.temporary.empty()) unlink(f.temporary.c_str());
+    return "cannot write " + shownPath + ": " + (f.error != 0 ? std::strerror(f.error) : "cairo failed");
+}
+
+}  // namespace
+
 std::string drawChart(const PlotChart& chart, const std::string& path) {
     std::string problem = loadCairo();
+    if (!problem.empty()) return problem;
+    ChartFile file;
+    problem = openChartFile(path, file);
     if (!problem.empty()) return problem;
     const Cairo& c = cairoCalls;
     const std::string end = lowerEnding(path);
     cairo_surface_t* surface =
-        end == ".svg"   ? c.cairo_svg_surface_create(path.c_str(), plotWidth, plotHeight)
-        : end == ".pdf" ? c.cairo_pdf_surface_create(path.c_str(), plotWidth, plotHeight)
+        end == ".svg"   ? c.cairo_svg_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)
+        : end == ".pdf" ? c.cairo_pdf_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)
                         : c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight);
-    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        c.cairo_surface_destroy(surface);
-        return "cannot create " + path;
+    bool whole = c.cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (whole) {
+        cairo_t* cr = c.cairo_create(surface);
+        drawFrame(c, cr, chart);
+        drawSeries(c, cr, chart);
+        whole = c.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        c.cairo_destroy(cr);
     }
-    cairo_t* cr = c.cairo_create(surface);
-    drawFrame(c, cr, chart);
-    drawSeries(c, cr, chart);
-    const bool drawn = c.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    c.cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (end == ".png") {
-        status = c.cairo_surface_write_to_png(surface, path.c_str());
-    } else {
-        c.cairo_surface_finish(surface);
-        status = c.cairo_surface_status(surface);
+    if (whole && end == ".png") {
+        whole = c.cairo_surface_write_to_png_stream(surface, writeChartBytes, &file) == CAIRO_STATUS_SUCCESS;
+    } else if (whole) {
+        c.cairo_surface_finish(surface);  // SVG and PDF are written out here
+        whole = c.cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     }
     c.cairo_surface_destroy(surface);
-    if (!drawn || status != CAIRO_STATUS_SUCCESS) return "cannot write " + path;
-    return {};
+    return closeChartFile(file, whole, path);
 }

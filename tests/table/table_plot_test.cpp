@@ -177,4 +177,36 @@ TEST(Heliox4TablePlot, BadPlotFilesAreRefused) {
     EXPECT_EQ(runTable({"--input", "-", "--plot", "/tmp/x.png"}).exitCode, 2);
 }
 
+// A chart that cannot be written whole, in any format, is reported with status 1 and leaves no
+// part of itself: onto a full device, and onto a disk that fills (a file size limit) where the
+// chart written before stays as it was.
+TEST(Heliox4TablePlot, FailedChartWritesAreReportedAndLeaveNoPart) {
+    for (const char* ending : {".pdf", ".svg", ".png"}) {
+        SCOPED_TRACE(ending);
+        TempFolder folder;
+        const std::string full = folder.path + "/full" + ending;
+        ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+        TableRun onFull = runTable(with(dayArgs, {"--plot", full}));
+        EXPECT_EQ(onFull.exitCode, 1);
+        EXPECT_TRUE(isOneLine(onFull.err)) << onFull.err;
+        EXPECT_NE(onFull.err.find("No space left"), std::string::npos) << onFull.err;
+        EXPECT_NE(onFull.out.find("daily_mj,"), std::string::npos);
+
+        const std::string chart = folder.path + "/chart" + ending;
+        { std::ofstream(chart) << "the chart before"; }
+        TableRun filled = runTable(with(dayArgs, {"--plot", chart}), nullptr,
+                                   "trap '' XFSZ; ulimit -f 4;");
+        EXPECT_EQ(filled.exitCode, 1);
+        EXPECT_TRUE(isOneLine(filled.err)) << filled.err;
+        EXPECT_NE(filled.err.find("File too large"), std::string::npos) << filled.err;
+        EXPECT_EQ(readWholeFile(chart), "the chart before");
+        const TableRun listing = runTable({}, nullptr, "ls -A " + shellQuoted(folder.path) + "; true ||");
+        EXPECT_EQ(listing.out, std::string("chart") + ending + "\nfull" + ending + "\n");
+
+        TableRun written = runTable(with(dayArgs, {"--plot", chart}));
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_NE(readWholeFile(chart), "the chart before");
+    }
+}
+
 }  // namespace

@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
     if (o.sweepGiven) {
         SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads};
         std::copy(kt, kt + 12, request.kt);
+        if (!o.json) {
+            writeSweepCsvHeader();
+            if (!flushOutput()) return finish();
+        }
         std::vector<SweepPoint> points;
         runSweep(request, points);
         if (o.json) {

@@ -373,6 +373,41 @@ TEST(Heliox4TableInput, ReadErrorsEndWithOneLineAndStatusOne) {
     unlink(path);
 }
 
+// A write that fails stops the run at the next batch: fed rows without end, the tool ends only
+// because it stops, with status 1 and one line saying why.
+TEST(Heliox4TableInput, AFailedWriteStopsTheRunOnEndlessInput) {
+    const std::string feed =
+        "{ echo latitude,day,month,azimuth,slope,reflectance,kt; yes 40,21,6,0,30,0.2,0.5 2>/dev/null; }";
+    struct Case {
+        const char* options;
+        const char* output;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", ">/dev/full", "No space left"},
+        {"--json", ">/dev/full", "No space left"},
+        {"--year", ">/dev/full", "No space left"},
+        {"", "| head -1 >/dev/null", "Broken pipe"},
+    };
+    char folder[] = "/tmp/heliox4_table_stop_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string err = std::string(folder) + "/err", status = std::string(folder) + "/status";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.output);
+        // SIGPIPE ignored, so a closed pipe is a failed write as it is for any program that
+        // ignores it; a run that did not stop would be ended by timeout (status 124).
+        const std::string command = "trap '' PIPE; " + feed + " | timeout 600 env -u DISPLAY " +
+                                    shellQuoted(HELIOX4_TABLE_PATH) + " --input - " + c.options +
+                                    " 2>" + err + " " + c.output + "; echo ${PIPESTATUS[1]} >" + status;
+        ASSERT_EQ(std::system(("bash -c " + shellQuoted(command)).c_str()), 0);
+        EXPECT_EQ(readWholeFile(status), "1\n");
+        const std::string said = readWholeFile(err);
+        EXPECT_TRUE(isOneLine(said)) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    std::system(("rm -rf " + shellQuoted(folder)).c_str());
+}
+
 TEST(Heliox4TableYear, NonFiniteYearIsWrittenAndExitsThree) {
     TableRun r = runTable(with(plane, {"--year", "--kt", "3e38", "--no-range-check"}));
     EXPECT_EQ(r.exitCode, 3);

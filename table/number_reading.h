@@ -11,6 +11,9 @@
 // "too small ...": a nonzero value that would read as zero is refused, not rounded to 0).
 const char* readNumber(std::string_view text, float& value);
 
+// The same syntax and checks, the value kept in double precision (sweep grids).
+const char* readDecimal(std::string_view text, double& value);
+
 // The range an input may take unless range checks are off; lowest > highest means none.
 struct InputRange {
     float lowest;

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -371,6 +374,57 @@ TEST(Heliox4TableInput, ReadErrorsEndWithOneLineAndStatusOne) {
         }
     }
     unlink(path);
+}
+
+// Rows fed one at a time through a pipe are answered as they come: the answer to the first row
+// arrives while the input stays open, before the second row is written.
+TEST(Heliox4TableInput, EachRowIsAnsweredWhileTheInputPauses) {
+    for (const char* json : {"", "--json"}) {
+        SCOPED_TRACE(json);
+        int toTool[2], fromTool[2];
+        ASSERT_EQ(pipe(toTool), 0);
+        ASSERT_EQ(pipe(fromTool), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(toTool[0], 0);
+            dup2(fromTool[1], 1);
+            for (int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
+            if (*json != '\0') {
+                execl(HELIOX4_TABLE_PATH, HELIOX4_TABLE_PATH, "--input", "-", json, nullptr);
+            } else {
+                execl(HELIOX4_TABLE_PATH, HELIOX4_TABLE_PATH, "--input", "-", nullptr);
+            }
+            _exit(127);
+        }
+        close(toTool[0]);
+        close(fromTool[1]);
+        const std::string first = "latitude,day,month,azimuth,slope,reflectance,kt\n40,21,6,0,30,0.2,0.5\n";
+        ASSERT_EQ(write(toTool[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        // Wait (generously) for the first row's answer; the input is still open.
+        std::string out;
+        const std::string answer = *json != '\0' ? "\"daily_mj\": 19.900553}" : ",19.900553\n";
+        for (int waited = 0; out.find(answer) == std::string::npos && waited < 120; ++waited) {
+            pollfd ready{fromTool[0], POLLIN, 0};
+            if (poll(&ready, 1, 1000) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fromTool[0], buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_NE(out.find(answer), std::string::npos) << out;
+        const std::string second = "-33.9,21,12,180,35,0.2,0.6\n";
+        EXPECT_EQ(write(toTool[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+        close(toTool[1]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fromTool[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        close(fromTool[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_NE(out.find("-33.9"), std::string::npos) << out;
+    }
 }
 
 // A write that fails stops the run at the next batch: fed rows without end, the tool ends only

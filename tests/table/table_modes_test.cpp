@@ -287,6 +287,29 @@ TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
               std::string::npos) << year.out;
 }
 
+// A quoted field may span lines (RFC 4180): the row is read whole and named by its first line.
+// A record past the bound (a 10 MB line of commas) ends the reading with one line and status 4,
+// the rows before it written, without taking the memory such a line would.
+TEST(Heliox4TableInput, RecordsSpanLinesAndAreBoundedInLength) {
+    const std::string csv =
+        "place,latitude,day,month,azimuth,slope,reflectance,kt\n"
+        "\"Roof A\nnorth wing\",40,21,6,0,30,0.2,0.5\n"
+        "B,40,21,6,0,30,0.2,\"0.5\"\n";
+    TableRun r = runTable({"--input", "-"}, &csv);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\n2,\"Roof A\nnorth wing\",40,21,6,0,30,0.2,0.5,1905.8685,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4,B,40,21,6,0,30,0.2,0.5,1905.8685,"), std::string::npos) << r.out;
+
+    const std::string huge = "latitude,day,month,azimuth,slope,reflectance,kt\n40,21,6,0,30,0.2,0.5\n" +
+                             std::string(10 << 20, ',') + "\n40,21,6,0,30,0.2,0.5\n";
+    TableRun bounded = runTable({"--input", "-"}, &huge, "ulimit -v 400000;");
+    EXPECT_EQ(bounded.exitCode, 4);
+    EXPECT_TRUE(isOneLine(bounded.err)) << bounded.err.substr(0, 300);
+    EXPECT_NE(bounded.err.find("line 3: a record longer than 1048576 bytes"), std::string::npos)
+        << bounded.err.substr(0, 300);
+    EXPECT_EQ(csvRows(bounded.out).size(), 2u) << bounded.out;
+}
+
 // Places reach the JSON as valid UTF-8 whatever bytes they came in: well-formed UTF-8 stays as
 // it is; a byte that is not (Latin-1 text, a cut sequence) becomes its Latin-1 character.
 TEST(Heliox4TableInput, JsonPlacesStayValidUtf8) {

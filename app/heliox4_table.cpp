@@ -112,8 +112,12 @@ int runInput(const TableOptions& o) {
 
 int main(int argc, char** argv) {
     const TableOptions o = parseTableOptions(argc, argv);
-    if (o.help) {
-        printTableHelp();
+    if (o.help || o.version) {
+        if (o.help) {
+            printTableHelp();
+        } else {
+            std::fputs("heliox4-table 2.1/95 (Linux)\nproject version " HELIOX4_PROJECT_VERSION "\n", stdout);
+        }
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : exitOutputFailed;
     }
     if (!o.error.empty()) {

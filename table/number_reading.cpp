@@ -90,6 +90,31 @@ const char* readDecimal(std::string_view text, double& value) {
     return convertDecimal(text, nonzero, value);
 }
 
+std::string readKtList(std::string_view text, float kt[12], int& count) {
+    count = 0;
+    if (text.find(',') == std::string_view::npos) {
+        if (const char* problem = readNumber(text, kt[0])) return problem + (": " + shownValue(text));
+        count = 1;
+        return {};
+    }
+    std::string_view rest = text;
+    int n = 0;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (n == 12) return "one value or twelve (one per month), not more: " + shownValue(text);
+        if (const char* problem = readNumber(part, kt[n])) {
+            return "value " + std::to_string(n + 1) + ": " + problem + ": " + shownValue(part);
+        }
+        ++n;
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    if (n != 12) return "one value or twelve (one per month), not " + std::to_string(n);
+    count = 12;
+    return {};
+}
+
 std::string rangeProblem(float value, InputRange range) {
     if (range.lowest > range.highest) return {};
     if (value >= range.lowest && value <= range.highest) return {};

@@ -28,6 +28,8 @@ struct Columns {
 struct Row {
     long line;
     std::string place;
+    float kt[12];  // with --year: KT of each month
+    bool twelveKt;
 };
 
 void writeHeader(const SiteRunSettings& s) {
@@ -55,6 +57,33 @@ void outValue(bool json, const char* name, float v, bool& first) {
     first = false;
 }
 
+// A place as a CSV field. One that begins with '=', '+', '-' or '@' gets a leading "'", as
+// spreadsheet programs write such text, so that opening the file does not run it as a formula.
+void outCsvPlace(const std::string& place) {
+    if (!place.empty() && std::string_view("=+-@").find(place[0]) != std::string_view::npos) {
+        outCsvText("'" + place);
+    } else {
+        outCsvText(place);
+    }
+}
+
+// The twelve KTs of a row: a quoted comma-separated field in CSV, an array in JSON.
+void outTwelveKt(bool json, const float kt[12]) {
+    std::string list;
+    for (int m = 0; m < 12; ++m) list += (m > 0 ? "," : "") + floatText(kt[m]);
+    if (json) {
+        outText(", \"kt\": [");
+        for (int m = 0; m < 12; ++m) {
+            if (m > 0) outText(", ");
+            outJsonFloat(kt[m]);
+        }
+        outText("]");
+    } else {
+        outText(",");
+        outCsvText(list);
+    }
+}
+
 // One result row: the line, the place, the inputs the mode uses, then the results.
 void writeRow(const SiteRunSettings& s, const Row& row, const CalculatorState& in,
               const float* results, const char* const* names, int resultCount, bool& firstRow) {
@@ -64,15 +93,23 @@ void writeRow(const SiteRunSettings& s, const Row& row, const CalculatorState& i
         outInt(row.line);
         outText(", \"place\": ");
         outJsonText(row.place);
+        if (s.year && s.onlyMonth != 0) {
+            outText(", \"month\": ");
+            outInt(s.onlyMonth);
+        }
         first = false;
     } else {
         outInt(row.line);
         outText(",");
-        outCsvText(row.place);
+        outCsvPlace(row.place);
     }
     firstRow = false;
     for (size_t i = 0; i < inputCount; ++i) {
         if (s.year && (i == inDay || i == inMonth)) continue;
+        if (i == inKt && row.twelveKt) {
+            outTwelveKt(s.json, row.kt);
+            continue;
+        }
         outValue(s.json, inputFields[i].name, in.*inputFields[i].field, first);
     }
     for (int k = 0; k < resultCount; ++k) outValue(s.json, names[k], results[k], first);
@@ -96,9 +133,7 @@ struct SiteRun {
         for (size_t i = 0; i < used; ++i) {
             const CalculatorState& s = states[i];
             if (settings.year) {
-                float kt[12];
-                for (float& k : kt) k = s.clearnessIndex;
-                runYear(s, kt, settings.onlyMonth, year, scratch);
+                runYear(s, rows[i].kt, settings.onlyMonth, year, scratch);
                 const PeriodSums& p = year.whole;
                 const float results[] = {p.direct, p.diffuse, p.reflected, p.total,
                                          p.mj,     p.meanDailyMJ, p.kwh};
@@ -120,6 +155,8 @@ bool readHeader(const CsvReader& reader, const SiteRunSettings& s, Columns& c,
     for (size_t k = 0; k < csvFieldCount(reader); ++k) {
         std::string_view field = csvField(reader, k);
         if (k == 0 && field.substr(0, 3) == "\xEF\xBB\xBF") field.remove_prefix(3);  // a spreadsheet's BOM
+        while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+        while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
         std::string name;
         for (char ch : field) name += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
         size_t* slot = name == "place" ? &c.place : nullptr;
@@ -141,6 +178,20 @@ bool readHeader(const CsvReader& reader, const SiteRunSettings& s, Columns& c,
         }
     }
     return true;
+}
+
+// A row's KT with --year: one value for every month, or twelve in a quoted field.
+std::string readRowKt(std::string_view field, bool checkRanges, Row& row) {
+    int count = 0;
+    std::string problem = readKtList(field, row.kt, count);
+    if (!problem.empty()) return "kt: " + problem;
+    for (int m = 1; m < 12; ++m) row.kt[m] = count == 12 ? row.kt[m] : row.kt[0];
+    row.twelveKt = count == 12;
+    for (int m = 0; m < count && checkRanges; ++m) {
+        problem = rangeProblem(row.kt[m], inputFields[inKt].range);
+        if (!problem.empty()) return "kt: " + problem;
+    }
+    return {};
 }
 
 void refuseRow(long line, const std::string& why, SiteRunCounts& counts) {
@@ -229,7 +280,9 @@ SiteRunEnd runSiteCsv(int fd, const SiteRunSettings& settings, SiteRunCounts& co
         }
         const size_t count = csvFieldCount(reader);
         CalculatorState& s = run.states[run.used];
+        Row& row = run.rows[run.used];
         s = CalculatorState{};
+        row.twelveKt = false;
         std::string problem;
         for (size_t i = 0; i < inputCount && problem.empty(); ++i) {
             const size_t col = columns.input[i];
@@ -239,6 +292,11 @@ SiteRunEnd runSiteCsv(int fd, const SiteRunSettings& settings, SiteRunCounts& co
             if (col >= count) {
                 problem = std::string(name) + ": missing (the row has " + std::to_string(count) +
                           " fields)";
+            } else if (i == inKt && !settings.year && field.find(',') != std::string_view::npos) {
+                problem = "kt: twelve values (one per month) only with --year";
+            } else if (i == inKt && settings.year) {
+                problem = readRowKt(field, settings.checkRanges, row);
+                s.clearnessIndex = row.kt[0];
             } else if (const char* bad = readNumber(field, s.*inputFields[i].field)) {
                 problem = std::string(name) + ": " + bad + ": " + shownValue(field);
             } else if (settings.checkRanges) {
@@ -250,7 +308,6 @@ SiteRunEnd runSiteCsv(int fd, const SiteRunSettings& settings, SiteRunCounts& co
             refuseRow(reader.firstLine, problem, counts);
             continue;
         }
-        Row& row = run.rows[run.used];
         row.line = reader.firstLine;
         row.place.clear();
         if (columns.place != noColumn && columns.place < count) row.place = csvField(reader, columns.place);

@@ -310,6 +310,43 @@ TEST(Heliox4TableInput, RecordsSpanLinesAndAreBoundedInLength) {
     EXPECT_EQ(csvRows(bounded.out).size(), 2u) << bounded.out;
 }
 
+// Header names are read without the blanks around them; with --year a row's kt may hold the
+// twelve months' values in a quoted field (the year equals --year --kt with the same twelve);
+// a place a spreadsheet would run as a formula gets a leading "'" in CSV, and JSON rows of
+// --month say which month they hold.
+TEST(Heliox4TableInput, TwelveKtTrimmedNamesAndFormulaSafePlaces) {
+    const std::string csv =
+        " Latitude ,\tazimuth,slope , reflectance,kt,place\n"
+        "40,-20,35,0.2,\"" + std::string(twelveKt) + "\",=SUM(A1)\n"
+        "40,-20,35,0.2,0.5,+1\n"
+        "40,-20,35,0.2,0.5,-x\n"
+        "40,-20,35,0.2,0.5,@me\n"
+        "40,-20,35,0.2,0.5,a=b\n"
+        "40,-20,35,0.2,\"0.5,0.5\",bad\n";
+    TableRun r = runTable({"--input", "-", "--year"}, &csv);
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("line 7: kt: one value or twelve"), std::string::npos) << r.err;
+    const auto direct = csvRows(runTable(with(plane, {"--year", "--kt", twelveKt})).out);
+    ASSERT_EQ(direct.size(), 379u);
+    const std::string yearFields = direct[378][3] + "," + direct[378][4] + "," + direct[378][5] +
+                                   "," + direct[378][6] + "," + direct[378][7];
+    EXPECT_NE(r.out.find("\n2,'=SUM(A1),40,-20,35,0.2,\"" + std::string(twelveKt) + "\"," + yearFields),
+              std::string::npos) << r.out;
+    for (const char* place : {"\n3,'+1,", "\n4,'-x,", "\n5,'@me,", "\n6,a=b,"})
+        EXPECT_NE(r.out.find(place), std::string::npos) << place << "\n" << r.out;
+
+    TableRun json = runTable({"--input", "-", "--year", "--month", "3", "--json"}, &csv);
+    EXPECT_NE(json.out.find("{\"line\": 2, \"place\": \"=SUM(A1)\", \"month\": 3, \"latitude\": 40"),
+              std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"kt\": [0.45, 0.5, 0.52,"), std::string::npos) << json.out;
+
+    // Twelve values without --year are refused by row.
+    const std::string day = "latitude,day,month,azimuth,slope,reflectance,kt\n40,1,1,0,0,0.2,\"0.5,0.5\"\n";
+    TableRun oneDay = runTable({"--input", "-"}, &day);
+    EXPECT_EQ(oneDay.exitCode, 4);
+    EXPECT_NE(oneDay.err.find("only with --year"), std::string::npos) << oneDay.err;
+}
+
 // Places reach the JSON as valid UTF-8 whatever bytes they came in: well-formed UTF-8 stays as
 // it is; a byte that is not (Latin-1 text, a cut sequence) becomes its Latin-1 character.
 TEST(Heliox4TableInput, JsonPlacesStayValidUtf8) {

@@ -1,6 +1,7 @@
 #include "table/csv_records.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +57,32 @@ CsvStatus readCsvRecord(CsvReader& r) {
         };
         bool complete = false;
         while (!complete) {
+            // Inside a field, the run of bytes up to the next one that matters is taken at once.
+            if ((state == State::unquoted || state == State::quoted) && r.at < r.filled) {
+                const char* begin = r.buffer.data() + r.at;
+                const char* end = r.buffer.data() + r.filled;
+                const char* p = begin;
+                long lines = 0;
+                if (state == State::unquoted) {
+                    while (p < end && *p != ',' && *p != '\n') ++p;
+                } else {
+                    const void* quote = std::memchr(begin, '"', static_cast<size_t>(end - begin));
+                    p = quote != nullptr ? static_cast<const char*>(quote) : end;
+                    for (const char* q = begin; q < p; ++q) lines += *q == '\n';
+                }
+                const size_t n = static_cast<size_t>(p - begin);
+                if (n > 0) {
+                    if (length + n > r.maxRecord) {
+                        r.stopped = true;
+                        return CsvStatus::tooLong;
+                    }
+                    length += n;
+                    r.line += lines;
+                    r.text.append(begin, n);
+                    r.at += n;
+                    continue;
+                }
+            }
             char c;
             if (!nextByte(r, c)) {
                 if (r.stopped) return CsvStatus::readError;

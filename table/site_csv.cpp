@@ -311,10 +311,8 @@ SiteRunEnd runSiteCsv(int fd, const SiteRunSettings& settings, SiteRunCounts& co
         row.line = reader.firstLine;
         row.place.clear();
         if (columns.place != noColumn && columns.place < count) row.place = csvField(reader, columns.place);
-        if (++run.used == batchRows) {
-            run.flushBatch();
-            if (outputFailed()) end = SiteRunEnd::outputFailed;
-        }
+        if (++run.used == batchRows) run.flushBatch();
+        if (outputFailed()) end = SiteRunEnd::outputFailed;  // written at a batch or a pause
     }
     if (end == SiteRunEnd::outputFailed) return end;
     run.flushBatch();

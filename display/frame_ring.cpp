@@ -96,6 +96,16 @@ FrameSlot* takeFrameForDisplay() {
     return shown;
 }
 
+bool newerFrameReady() {
+    int64_t shown = 0;
+    for (FrameSlot& slot : frameRing)
+        if (slot.state.load(std::memory_order_acquire) == slotOnDisplay) shown = slot.serial.load(std::memory_order_relaxed);
+    for (FrameSlot& slot : frameRing)
+        if (slot.state.load(std::memory_order_acquire) == slotReady && slot.serial.load(std::memory_order_relaxed) > shown)
+            return true;
+    return false;
+}
+
 void resetFrameRing() {
     for (FrameSlot& slot : frameRing) {
         slot.state.store(slotFree, std::memory_order_release);

@@ -33,5 +33,9 @@ FrameSlot* newestFinishedFrame();
 // before is freed. Returns the slot on display, or nullptr when there is none.
 FrameSlot* takeFrameForDisplay();
 
+// Display thread: whether takeFrameForDisplay would now take a frame that is not on display (a
+// ready frame newer than the one shown). Looks only; moves no slot.
+bool newerFrameReady();
+
 // Every slot free with serial 0 (buffers kept); latestStepSerial 0. For a fresh start in tests.
 void resetFrameRing();

@@ -227,6 +227,18 @@ const ScriptCase scriptCases[] = {
      {}, {}, {}, std::pair{1, 25}},
     {"cursor on the last row stays there", {{Op::cursor, 25, 80, 2}, {Op::counter, 8}, {Op::compose}},
      {}, {}, {}, std::pair{80, 25}},
+    // A turn whose redrawn cells come out pixel for pixel as they were makes no frame, and the
+    // turns after it still start from the cells it saw.
+    {"a blink turn with nothing blinking and the cursor hidden makes no frame",
+     {{Op::compose}, {Op::counter, 8}, {Op::composeNone}, {Op::counter, 16}, {Op::composeNone}},
+     {}, {}, black, {}, {}, 1},
+    {"a character drawn like the one it replaces makes no frame",
+     {{Op::compose}, {Op::put, 10, 5, 0, 0x07}, {Op::composeNone}, {Op::spoilPrevious}, {Op::put, 10, 5, 'A', 0x07},
+      {Op::compose}},
+     {{10, 5, 'A', 7, 0}}, {{0, marker}}},
+    {"the cursor moved in its hidden phase makes no frame, and shows in the next visible one",
+     {{Op::compose}, {Op::cursor, 10, 20}, {Op::composeNone}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{20, 10}},
     {"a missing previous frame is alerted and the frame drawn in full",
      {{Op::compose}, {Op::freeAllSlots}, {Op::put, 1, 1, 'Q', 0x07}, {Op::compose}},
      {{1, 1, 'Q', 7, 0}, {80, 25, ' ', 7, 0}}, {}, {}, {}, {noPreviousFrame}},

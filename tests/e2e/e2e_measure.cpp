@@ -1,6 +1,7 @@
 // Measures a windowed program under its own Xvfb: the time from its start to the first frame on
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
-// uses over an idle stretch (utime + stime of /proc/PID/stat). With --rows it reads a window on
+// uses over an idle stretch (utime + stime of /proc/PID/stat) with the number of times its
+// window was drawn to in that stretch (DAMAGE reports, one per presented picture). With --rows it reads a window on
 // the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
 // (scripts/screenshots waits on them). With --key-latency it starts the calculator, types COUNT
 // letters into its first field through XTEST and times each from the key to the first change of
@@ -180,11 +181,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    RedrawCounter counter;
+    const unsigned long window = waitForWindow(server, name, 15000);
+    const bool counting = window != 0 && startCountingRedraws(server, window, &counter);
     const double before = cpuSeconds(program.pid);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) countRedraws(&counter, 50);
     const double used = cpuSeconds(program.pid) - before;
-    std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f\n", firstFrameMs, used,
-                100.0 * used / seconds);
+    std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f", firstFrameMs, used, 100.0 * used / seconds);
+    if (counting) std::printf(" redraws_per_second=%.1f", double(countRedraws(&counter, 0)) / seconds);
+    std::printf("\n");
+    stopCountingRedraws(&counter);
     killProgram(&program);
     stopXServer(&server);
     return 0;

@@ -153,6 +153,7 @@ bool composeCellPage(FrameSlot* target, int* valid) {
     target->width = fw;
     target->height = fh;
 
+    target->baseSerial = 0;
     if (*valid == 1) {
         FrameSlot* previous = newestFinishedFrame();
         if (!previous) {
@@ -162,11 +163,13 @@ bool composeCellPage(FrameSlot* target, int* valid) {
             *valid = 0;  // a frame of another size cannot be the base: draw every cell
         } else {
             std::memcpy(target->pixels, previous->pixels, need);
+            target->baseSerial = previous->serial.load(std::memory_order_relaxed);
         }
     }
 
     // A frame drawn in full is new whatever it shows; an incremental one only if a cell changed.
     bool differs = *valid == 0;
+    int changedTop = *valid == 0 ? 0 : fh, changedBottom = fh - 1;
     const uint8_t* cells = pageCells.data();
     uint8_t* old = previousCells.data();
     for (int y = 0; y < height; ++y) {
@@ -181,7 +184,11 @@ bool composeCellPage(FrameSlot* target, int* valid) {
                 continue;
             old[i] = ch;
             old[i + 1] = a;
-            if (drawCell(target->pixels, fw, g, x, y, ch, a, t)) differs = true;
+            if (drawCell(target->pixels, fw, g, x, y, ch, a, t)) {
+                differs = true;
+                if (changedTop > y * g.height) changedTop = y * g.height;
+                changedBottom = (y + 1) * g.height - 1;
+            }
         }
     }
     previousBlinkPhase = t.blinkPhase;
@@ -189,6 +196,8 @@ bool composeCellPage(FrameSlot* target, int* valid) {
     previousCursorX = t.cx;
     previousCursorY = t.cy;
     *valid = 1;
+    target->changedTop = changedTop;
+    target->changedBottom = changedBottom;
     return differs;
 }
 

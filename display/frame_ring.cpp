@@ -1,8 +1,8 @@
 #include "display/frame_ring.h"
 
-FrameSlot frameRing[3] = {{{slotFree}, {0}, nullptr, 0, 0, 0},
-                          {{slotFree}, {0}, nullptr, 0, 0, 0},
-                          {{slotFree}, {0}, nullptr, 0, 0, 0}};
+FrameSlot frameRing[3] = {{{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0},
+                          {{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0},
+                          {{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0}};
 std::atomic<int64_t> latestStepSerial{0};
 
 namespace {

@@ -16,6 +16,11 @@ struct FrameSlot {
     int32_t width;
     int32_t height;
     int32_t capacity;              // bytes allocated at pixels (only grows)
+    // What changed from the frame it was drawn on a copy of: that frame's serial (0 when drawn
+    // in full) and the pixel rows that differ from it, changedTop to changedBottom inclusive.
+    int64_t baseSerial;
+    int32_t changedTop;
+    int32_t changedBottom;
 };
 
 extern FrameSlot frameRing[3];

@@ -57,6 +57,10 @@ struct ScriptCase {
     int autoDisplayAfter = 1;
     int frame = 1;  // 1: the newest frame is checked; 0: there is none at all; -1: not looked at
     int width = 640, height = 400;
+    // The pixel rows the newest frame changed from the frame it was drawn on, and whether it was
+    // drawn on one (a copy) rather than in full.
+    std::optional<std::pair<int, int>> changedRows = {};
+    bool drawnOnACopy = false;
 };
 
 class FrameComposer : public ComposeTest, public ::testing::WithParamInterface<ScriptCase> {
@@ -148,6 +152,14 @@ TEST_P(FrameComposer, Script) {
             for (int i = 0; i < f->width * f->height; ++i) other += f->pixels[i] != *c.everyPixel;
             EXPECT_EQ(other, 0);
         }
+        if (c.changedRows) {
+            EXPECT_EQ(f->changedTop, c.changedRows->first);
+            EXPECT_EQ(f->changedBottom, c.changedRows->second);
+            EXPECT_EQ(f->baseSerial != 0, c.drawnOnACopy);
+            if (c.drawnOnACopy) {
+                EXPECT_EQ(f->baseSerial, f->serial.load() - 1);
+            }
+        }
         if (c.onlyCursorCell) {
             int painted = 0, atExpected = 0;
             for (int row = 1; row <= 25; ++row)
@@ -177,7 +189,11 @@ const char* const noSlot = "Alert: Software frame buffer: Failed to find availab
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 const ScriptCase scriptCases[] = {
-    {"the first frame of the blank screen is whole and black", {{Op::compose}}, {}, {}, black},
+    {"the first frame of the blank screen is whole and black", {{Op::compose}}, {}, {}, black,
+     {}, {}, -1, 0, 1, 1, 640, 400, std::pair{0, 399}, false},
+    {"a frame drawn on a copy tells the rows it changed",
+     {{Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::put, 70, 7, 'B', 0x1E}, {Op::compose}},
+     {{10, 5, 'A', 14, 1}, {70, 7, 'B', 14, 1}}, {}, {}, {}, {}, -1, 0, 1, 1, 640, 400, std::pair{64, 111}, true},
     // The step's slot goes back to free: only the first frame and the one with 'A' wait.
     {"an unchanged page makes no frame but ends its step",
      {{Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::composeNone}},

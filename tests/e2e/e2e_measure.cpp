@@ -1,8 +1,8 @@
 // Measures a windowed program under its own Xvfb: the time from its start to the first frame on
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
-// uses over an idle stretch (utime + stime of /proc/PID/stat) with the number of times its
-// window was drawn to in that stretch (DAMAGE reports, one per presented picture). With --rows it reads a window on
-// the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
+// uses over an idle stretch (utime + stime of /proc/PID/stat), with the times its window was
+// drawn to in that stretch (DAMAGE reports, one per presented picture). With --rows it reads a
+// window on the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
 // (scripts/screenshots waits on them). With --key-latency it starts the calculator, types COUNT
 // letters into its first field through XTEST and times each from the key to the first change of
 // the cell its echo goes to (the window's key-to-screen latency; bench/terminal_measure.sh sets
@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
     const bool counting = window != 0 && startCountingRedraws(server, window, &counter);
     const double before = cpuSeconds(program.pid);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (!counting) std::this_thread::sleep_until(end);
     while (std::chrono::steady_clock::now() < end) countRedraws(&counter, 50);
     const double used = cpuSeconds(program.pid) - before;
     std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f", firstFrameMs, used, 100.0 * used / seconds);

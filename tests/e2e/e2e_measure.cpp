@@ -128,7 +128,12 @@ int keyLatency(int count, const char* program, const std::vector<std::string>& a
             XTestFakeKeyEvent(d, key, True, 0);
             XTestFakeKeyEvent(d, key, False, 0);
             XFlush(d);
-            const bool changed = waitUntil(5000, [&] { return cellPixels(d, window, 11, 45 + i) != before; });
+            // Read every 2 ms (waitUntil's 50 ms steps would round every time up to them).
+            bool changed = false;
+            for (auto end = start + std::chrono::seconds(5); !changed && std::chrono::steady_clock::now() < end;) {
+                changed = cellPixels(d, window, 11, 45 + i) != before;
+                if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             if (!changed) break;
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }

@@ -4,7 +4,7 @@ HELIOX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages to build and run the program.
 RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev libcups2-dev
-  libx11-dev libxtst-dev console-data libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libexpat1-dev libncurses-dev)
+  libx11-dev libxtst-dev libxdamage-dev console-data libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libexpat1-dev libncurses-dev)
 # Packages the tests add: an X server and its tools (xdotool; xwd from x11-apps for the
 # screenshots; setxkbmap), ImageMagick's convert for scripts/screenshots, a CUPS scheduler with
 # a PDF queue (cupsd, lpadmin, lpstat, cupsreject), pdftoppm, desktop-file-validate, man, and

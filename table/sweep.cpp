@@ -99,8 +99,9 @@ size_t bestPoint(const std::vector<SweepPoint>& points) {
     return best == points.size() ? 0 : best;
 }
 
+void writeSweepCsvHeader() { outText("slope,azimuth,mj,kwh\n"); }
+
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best) {
-    outText("slope,azimuth,mj,kwh\n");
     if (best) {
         if (!points.empty()) outPointCsv(points[bestPoint(points)]);
         return;

@@ -31,6 +31,9 @@ void runSweep(const SweepRequest& request, std::vector<SweepPoint>& points);
 // The first point of largest mj in grid order (points with a NaN total never win).
 size_t bestPoint(const std::vector<SweepPoint>& points);
 
-// The grid (or, with best, only its best point) as CSV or JSON.
+// The CSV header, written before the grid is computed so an output that cannot be written
+// stops the run before the work.
+void writeSweepCsvHeader();
+// The grid (or, with best, only its best point) as CSV rows, or as the JSON document.
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best);
 void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& request);

@@ -24,6 +24,7 @@ constexpr NamedOption namedOptions[] = {
     {"json", Valued::none, &TableOptions::json},
     {"no-range-check", Valued::none, &TableOptions::noRangeCheck},
     {"help", Valued::none, &TableOptions::help},
+    {"version", Valued::none, &TableOptions::version},
     {"sweep", Valued::sweep, &TableOptions::sweepGiven},
     {"input", Valued::input_file, &TableOptions::inputGiven},
     {"plot", Valued::plot, &TableOptions::plotGiven},
@@ -36,37 +37,11 @@ constexpr NamedOption namedOptions[] = {
 
 // Reads --kt's value: one number, or twelve separated by commas (one per month).
 void readKt(TableOptions& o, std::string_view text) {
-    if (text.find(',') == std::string_view::npos) {
-        if (const char* problem = readNumber(text, o.values[inKt])) {
-            setError(o, std::string("option --kt: ") + problem + ": " + shownValue(text));
-            return;
-        }
-        o.given[inKt] = true;
-        return;
-    }
-    int n = 0;
-    std::string_view rest = text;
-    while (true) {
-        const size_t comma = rest.find(',');
-        const std::string_view part = rest.substr(0, comma);
-        if (n == 12) {
-            setError(o, "option --kt: one value or twelve (one per month), not more: " + shownValue(text));
-            return;
-        }
-        if (const char* problem = readNumber(part, o.monthlyKt[n])) {
-            setError(o, "option --kt: value " + std::to_string(n + 1) + ": " + problem + ": " +
-                            shownValue(part));
-            return;
-        }
-        ++n;
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-    }
-    if (n != 12) {
-        setError(o, "option --kt: one value or twelve (one per month), not " + std::to_string(n));
-        return;
-    }
-    o.twelveKt = o.given[inKt] = true;
+    int count = 0;
+    const std::string problem = readKtList(text, o.monthlyKt, count);
+    if (!problem.empty()) return setError(o, "option --kt: " + problem);
+    o.given[inKt] = true;
+    o.twelveKt = count == 12;
     o.values[inKt] = o.monthlyKt[0];
 }
 
@@ -223,7 +198,10 @@ TableOptions parseTableOptions(int argc, char** argv) {
         if (named != nullptr && named->kind == Valued::none) {
             if (eq != std::string_view::npos) {
                 setError(o, "option " + option + " takes no value");
-            } else if (o.*named->flag && named->flag != &TableOptions::help) {
+                continue;  // not taken: --help=x does not print the help
+            }
+            if (o.*named->flag && named->flag != &TableOptions::help &&
+                       named->flag != &TableOptions::version) {
                 setError(o, "option " + option + " given more than once");
             }
             o.*named->flag = true;
@@ -280,7 +258,7 @@ TableOptions parseTableOptions(int argc, char** argv) {
             case Valued::input: break;
         }
     }
-    if (o.help || !o.error.empty()) return o;
+    if (o.help || o.version || !o.error.empty()) return o;
     if (!o.noRangeCheck) checkRanges(o);
     checkMode(o, sweepText);
     return o;

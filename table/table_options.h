@@ -16,6 +16,7 @@ struct TableOptions {
     bool json;
     bool noRangeCheck;
     bool help;
+    bool version;
     SweepGrid grid;             // --sweep's planes
     bool sweepGiven;
     std::string inputPath;      // --input FILE, "-" for standard input
@@ -33,7 +34,8 @@ struct TableOptions {
     std::string error;          // first problem found, empty when none
 };
 
-// Reads every argument; --help wins over any error, the first error wins over the rest. Then
+// Reads every argument; --help, then --version, win over any error, the first error wins over
+// the rest. Then
 // checks that the mode has the inputs it needs and no option it cannot use.
 TableOptions parseTableOptions(int argc, char** argv);
 

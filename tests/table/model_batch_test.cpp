@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -12,6 +13,47 @@
 #include "platform/process.h"
 
 namespace {
+
+// Every field of the record, compared to the bit (NaNs and signed zeros included) field by
+// field, so that padding bytes, which no run writes, never take part.
+using FloatField = float CalculatorState::*;
+using TableField = float (CalculatorState::*)[hourSlots];
+using StringField = RtString* CalculatorState::*;
+constexpr FloatField floatFields[] = {
+    &CalculatorState::latitude, &CalculatorState::dayOfMonth, &CalculatorState::month,
+    &CalculatorState::planeAzimuth, &CalculatorState::planeSlope, &CalculatorState::groundReflectance,
+    &CalculatorState::clearnessIndex, &CalculatorState::dayTotal, &CalculatorState::sumDirect,
+    &CalculatorState::sumDiffuse, &CalculatorState::sumReflected, &CalculatorState::sumTotal,
+    &CalculatorState::dailyMJ, &CalculatorState::printedHours, &CalculatorState::dayNumber,
+    &CalculatorState::piApprox, &CalculatorState::radiansPerDegreeDivisor, &CalculatorState::latitudeRad,
+    &CalculatorState::azimuthRad, &CalculatorState::slopeRad, &CalculatorState::sinLat, &CalculatorState::cosLat,
+    &CalculatorState::sinAz, &CalculatorState::cosAz, &CalculatorState::sinSlope, &CalculatorState::cosSlope,
+    &CalculatorState::declination, &CalculatorState::sinDecl, &CalculatorState::cosDecl, &CalculatorState::hour,
+    &CalculatorState::hourAngle, &CalculatorState::sinHour, &CalculatorState::cosHour,
+    &CalculatorState::cosIncidence, &CalculatorState::cosZenith, &CalculatorState::beamRatio,
+    &CalculatorState::diffuseFraction, &CalculatorState::beamFactor, &CalculatorState::skyFactor,
+    &CalculatorState::groundFactor};
+constexpr TableField tableFields[] = {&CalculatorState::hourNumber, &CalculatorState::directRad,
+                                      &CalculatorState::diffuseRad, &CalculatorState::reflectedRad,
+                                      &CalculatorState::totalRad};
+constexpr StringField stringFields[] = {&CalculatorState::place, &CalculatorState::ruleLine,
+                                        &CalculatorState::shortRule, &CalculatorState::keyAnswer};
+// A field added to the record and not to these lists would go unchecked: the sizes must add up
+// (the record has no padding).
+static_assert(std::size(floatFields) * sizeof(float) + std::size(tableFields) * sizeof(float[hourSlots]) +
+                      std::size(stringFields) * sizeof(RtString*) ==
+                  sizeof(CalculatorState),
+              "every field of CalculatorState is compared");
+
+bool sameBits(const CalculatorState& a, const CalculatorState& b) {
+    for (FloatField f : floatFields)
+        if (std::memcmp(&(a.*f), &(b.*f), sizeof(float)) != 0) return false;
+    for (TableField f : tableFields)
+        if (std::memcmp(a.*f, b.*f, sizeof(a.*f)) != 0) return false;
+    for (StringField f : stringFields)
+        if (a.*f != b.*f) return false;
+    return true;
+}
 
 TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
     setExtendedPrecision();
@@ -44,7 +86,7 @@ TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
     computeHourlyRadiationBatch(batch.data(), batch.size());
     int different = 0;
     for (size_t i = 0; i < batch.size(); ++i) {
-        if (std::memcmp(&batch[i], &single[i], sizeof(CalculatorState)) != 0) {
+        if (!sameBits(batch[i], single[i])) {
             if (++different <= 5) ADD_FAILURE() << "state " << i << " differs";
         }
     }

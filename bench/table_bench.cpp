@@ -120,11 +120,11 @@ void BM_InputRows(benchmark::State& bench) {
     }
     const SiteRunSettings settings{false, 0, false, true};
     for (auto _ : bench) {
-        std::FILE* in = std::fopen(path.c_str(), "r");
+        const int in = open(path.c_str(), O_RDONLY);
         SiteRunCounts counts{};
         std::string error;
         toNull([&] { runSiteCsv(in, settings, counts, error); });
-        std::fclose(in);
+        close(in);
         benchmark::DoNotOptimize(counts.rows);
     }
     bench.SetItemsProcessed(bench.iterations() * rows);

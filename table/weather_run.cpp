@@ -114,6 +114,7 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
     drawn = o.plotGiven;
     if (o.sweepGiven) {
         SweepRequest request{inputs, {}, true, onlyMonth, o.grid, o.threads, &year, &sky};
+        if (!o.json) writeSweepCsvHeader();
         std::vector<SweepPoint> points;
         runSweep(request, points);
         if (o.json) {

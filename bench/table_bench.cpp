@@ -77,7 +77,7 @@ BENCHMARK(BM_Year)->Unit(benchmark::kMillisecond);
 // 19 slopes x 13 azimuths over the year; the argument is the thread count (0 = every core).
 // Goal: <= 0.5 s.
 void BM_SweepYear(benchmark::State& bench) {
-    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0))};
+    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0)), nullptr, nullptr};
     for (float& k : r.kt) k = 0.5f;
     r.grid.slope = {true, 0, 90, 5, 19};
     r.grid.azimuth = {true, -90, 90, 15, 13};
@@ -118,11 +118,11 @@ void BM_InputRows(benchmark::State& bench) {
     }
     const SiteRunSettings settings{false, 0, false, true};
     for (auto _ : bench) {
-        std::FILE* in = std::fopen(path.c_str(), "r");
+        const int in = open(path.c_str(), O_RDONLY);
         SiteRunCounts counts{};
         std::string error;
         toNull([&] { runSiteCsv(in, settings, counts, error); });
-        std::fclose(in);
+        close(in);
         benchmark::DoNotOptimize(counts.rows);
     }
     bench.SetItemsProcessed(bench.iterations() * rows);

@@ -19,17 +19,17 @@ enum InputIndex : size_t { inLatitude, inDay, inMonth, inAzimuth, inSlope, inRef
 constexpr size_t inputCount = 7;
 
 inline constexpr std::array<InputField, inputCount> inputFields{{
-    {"latitude", "DEG", "latitude in degrees, negative in the southern hemisphere", {-90, 90},
+    {"latitude", "DEG", "latitude in degrees, negative in the south", {-90, 90},
      &RadiationState::latitude},
     {"day", "N", "day of the month", {1, 31}, &RadiationState::dayOfMonth},
-    {"month", "N", "month number, 1 = January (every month counts 30 days)", {1, 12},
+    {"month", "N", "month, 1 = January (the model counts 30 days a month)", {1, 12},
      &RadiationState::month},
-    {"azimuth", "DEG", "azimuth of the plane in degrees: 0 = facing south, 180 = facing north",
+    {"azimuth", "DEG", "plane's azimuth in degrees: 0 south, 90 west, 180 north",
      {-360, 360}, &RadiationState::planeAzimuth},
-    {"slope", "DEG", "slope of the plane in degrees from the horizontal", {-360, 360},
+    {"slope", "DEG", "plane's slope in degrees from the horizontal", {-360, 360},
      &RadiationState::planeSlope},
     {"reflectance", "R", "ground reflectance (albedo), 0.2 is usual", {0, 1},
      &RadiationState::groundReflectance},
-    {"kt", "KT", "hourly atmospheric clearness index KT (global / extraterrestrial horizontal)",
+    {"kt", "KT", "clearness index KT: global / extraterrestrial horizontal",
      {0, 1}, &RadiationState::clearnessIndex},
 }};

@@ -6,6 +6,7 @@
 
 #include "model/radiation_state.h"
 #include "table/sweep_grid.h"
+#include "table/weather_hours.h"
 
 struct SweepPoint {
     float slope, azimuth;
@@ -20,6 +21,8 @@ struct SweepRequest {
     int onlyMonth;           // with year: 0 for the year, else the month
     SweepGrid grid;
     int threads;             // 0: one per core
+    const WeatherYear* weather;  // a weather year's hours instead of the day model, or null
+    const WeatherSky* sky;       // with weather: its sky, worked out once for every plane
 };
 
 // Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.
@@ -31,6 +34,9 @@ const char* periodName(const SweepRequest& request);
 // The first point of largest mj in grid order (points with a NaN total never win).
 size_t bestPoint(const std::vector<SweepPoint>& points);
 
-// The grid (or, with best, only its best point) as CSV or JSON.
+// The CSV header, written before the grid is computed so an output that cannot be written
+// stops the run before the work.
+void writeSweepCsvHeader();
+// The grid (or, with best, only its best point) as CSV rows, or as the JSON document.
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best);
 void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& request);

@@ -1,5 +1,6 @@
 #include "table/table_output.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,12 @@ constexpr size_t flushAt = 1 << 16;
 std::string buffer;
 bool nonFinite = false;
 bool failed = false;
+int failure = 0;
+
+void fail() {
+    if (!failed) failure = errno != 0 ? errno : EIO;
+    failed = true;
+}
 
 void flushIfFull() {
     if (buffer.size() >= flushAt) flushOutput();
@@ -112,13 +119,22 @@ void outJsonText(std::string_view text) {
 }
 
 bool flushOutput() {
+    if (failed) {
+        buffer.clear();  // nothing more goes out after a failed write
+        return false;
+    }
+    errno = 0;
     if (!buffer.empty()) {
-        if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) failed = true;
+        if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) fail();
         buffer.clear();
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed = true;
+    if (!failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) fail();
     return !failed;
 }
+
+bool outputFailed() { return failed; }
+
+int outputError() { return failure; }
 
 bool outputHadNonFinite() { return nonFinite; }
 
@@ -126,4 +142,5 @@ void resetOutput() {
     buffer.clear();
     nonFinite = false;
     failed = false;
+    failure = 0;
 }

@@ -22,6 +22,10 @@ void outJsonText(std::string_view text);
 // Writes what is buffered; false if the output failed (now or earlier).
 bool flushOutput();
 
+// True once a write failed; outputError() is its errno.
+bool outputFailed();
+int outputError();
+
 // True once a number that is not finite was written.
 bool outputHadNonFinite();
 

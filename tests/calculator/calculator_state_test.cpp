@@ -1,6 +1,7 @@
 // The calculator's variables and their reset between cycles.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "calculator/calculator_state.h"
@@ -33,12 +34,20 @@ bool sameTable(const RadiationState& a, const RadiationState& b) {
            std::memcmp(&a.dailyMJ, &b.dailyMJ, sizeof(float)) == 0;
 }
 
+bool atZeroWithoutStrings(const CalculatorState& s) {
+    return s.place == nullptr && s.ruleLine == nullptr && s.shortRule == nullptr && s.keyAnswer == nullptr &&
+           s.radiation.latitude == 0.0f && s.radiation.clearnessIndex == 0.0f &&
+           s.radiation.totalRad[12] == 0.0f && s.radiation.dailyMJ == 0.0f && s.printedHours == 0.0f &&
+           s.radiation.groundFactor == 0.0f;
+}
+
+// The global as the process starts it, whatever the cases before this one did to it here: it is
+// read in a process of its own (a fresh run of this test program, which runs only this case).
 TEST(CalculatorStateTest, StartsAtZeroWithoutStrings) {
-    EXPECT_EQ(calculator.place, nullptr);
-    EXPECT_EQ(calculator.ruleLine, nullptr);
-    EXPECT_EQ(calculator.radiation.latitude, 0.0f);
-    EXPECT_EQ(calculator.radiation.totalRad[12], 0.0f);
-    EXPECT_EQ(calculator.radiation.dailyMJ, 0.0f);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(atZeroWithoutStrings(calculator) ? 0 : 1), ::testing::ExitedWithCode(0), "");
+    // The record the reset starts from is the same.
+    EXPECT_TRUE(atZeroWithoutStrings(CalculatorState{}));
 }
 
 // Summer then polar night then summer again in one run, as the calculator's cycles do it.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../table/table_runner.h"
+#include "table_runner.h"
 
 namespace {
 
@@ -168,10 +168,27 @@ TEST(Heliox4TableTest, HelpDescribesEveryInputAndExitsZero) {
         EXPECT_EQ(r.err, "");
         for (const char* text : {"--latitude", "--day", "--month", "--azimuth", "--slope",
                                  "--reflectance", "--kt", "--json", "degrees", "W/m2", "Wh/m2",
-                                 "MJ/m2", "solar noon"}) {
+                                 "MJ/m2", "solar noon", "--version"}) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text;
         }
+        // Every line fits an 80-column terminal.
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     }
+}
+
+TEST(Heliox4TableTest, VersionNamesTheToolAndItsReleaseAndExitsZero) {
+    for (const auto& args : {std::vector<std::string>{"--version"},
+                             with(workedExample, {"--version"}),
+                             std::vector<std::string>{"--kt=bad", "--version"}}) {
+        RunResult r = runTable(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, "heliox4-table 2.1/95 (Linux)\nproject version 2.1.95\n");
+    }
+    RunResult r = runTable({"--version=1"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
 }
 
 // Huge inputs make the model overflow: the table is still written (CSV says so, JSON stays

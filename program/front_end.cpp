@@ -13,7 +13,7 @@
 #include "console/glyph_tables.h"
 #include "display/window_loop.h"
 #include "platform/process.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 #include "terminal/terminal_front.h"
 #endif
 

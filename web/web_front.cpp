@@ -11,7 +11,6 @@
 #include "input/key_codes.h"
 #include "input/key_events.h"
 #include "input/key_queue.h"
-#include "platform/key_state.h"
 #include "platform/message_box.h"
 #include "runtime/thread_flags.h"
 #include "web/web_dialog.h"
@@ -31,6 +30,7 @@ void toggleFullScreen() { EM_ASM({ Module["hxFullScreen"](); }); }
 }  // namespace
 
 void prepareWebFrontEnd() {
+    installBrowserKeyState();
     setMessageBoxHandler(showWebMessageBox);
     fullScreenCycler = toggleFullScreen;
 }
@@ -71,7 +71,7 @@ EMSCRIPTEN_KEEPALIVE void heliox_key(int32_t code, uint32_t modifiers, int press
     // The browser keeps no Scroll Lock toggle either: as in the window, ours flips at each fresh
     // press of the key (Ctrl+Scroll Lock toggles nothing).
     if (press && code == keyScrollLock && (modifiers & eventCtrl) == 0 && !isKeyHeld(keyScrollLock))
-        flipScrollLockToggle();
+        flipBrowserScrollLock();
     if (press)
         keyDownWithModifiers(code, modifiers);
     else

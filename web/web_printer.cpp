@@ -1,4 +1,4 @@
-// The printer of the web build, behind platform/cups_printer.h: an A4 sheet at 100 dpi whose
+// The printer of the web build, behind printer/cups_printer.h: an A4 sheet at 100 dpi whose
 // printable area is the printer page itself (640 x 960, so the page goes out pixel for pixel),
 // collected row by row and handed to the page as a PDF file to download.
 #include <emscripten.h>
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 #include "web/report_pdf.h"
 
 namespace {

@@ -25,7 +25,7 @@ int main() {
                 for (int azimuth = -180; azimuth <= 180; azimuth += 45)
                     for (int slope = 0; slope <= 90; slope += 15)
                         for (float kt : {0.2f, 0.5f, 0.8f}) {
-                            CalculatorState s{};
+                            RadiationState s{};
                             s.latitude = float(latitude) + 0.37f;  // off the round values
                             s.dayOfMonth = float(day);
                             s.month = float(month);

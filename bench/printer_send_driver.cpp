@@ -8,7 +8,7 @@
 
 #include "console/text_output.h"
 #include "console/text_page.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"

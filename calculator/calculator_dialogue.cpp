@@ -60,9 +60,9 @@ constexpr FormField formFields[8] = {
 #undef FIELD
 
 void* fieldTarget(int index) {
-    CalculatorState& c = calculator;
-    void* targets[8] = {c.place,       &c.latitude,   &c.dayOfMonth,        &c.month,
-                        &c.planeAzimuth, &c.planeSlope, &c.groundReflectance, &c.clearnessIndex};
+    RadiationState& r = calculator.radiation;
+    void* targets[8] = {calculator.place, &r.latitude,   &r.dayOfMonth,        &r.month,
+                        &r.planeAzimuth,  &r.planeSlope, &r.groundReflectance, &r.clearnessIndex};
     return targets[index];
 }
 
@@ -225,7 +225,7 @@ void runCalculator() {
         endStatement(6);
         runInputForm();
         endStatement(7);
-        computeHourlyRadiation(calculator);
+        computeHourlyRadiation(calculator.radiation);
         endStatement(8);
         drawResultFrame();
         endStatement(9);

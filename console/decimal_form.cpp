@@ -7,13 +7,12 @@
 
 #include "console/exact_digits.h"
 #include "console/picture_format.h"
+#include "platform/ascii.h"
 
 namespace {
 
 constexpr int32_t formDigits = 256;
 static_assert(singleDigitsMax <= formDigits && formDigits <= decimalDigitsCapacity);
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads " d.ddd...E+xx" / "-d.ddd...E-xx". Infinity and NaN have no digits before an 'E'.
 bool readExponentText(const char* text, DecimalForm* form) {

@@ -1,4 +1,4 @@
-// The picture interpreter: copies literals, finds the value's field, writes it, and stops at
+// The picture formatter: copies literals, finds the value's field, writes it, and stops at
 // the next field (whose start the next value begins at) or at the end of the picture.
 #include "console/picture_format.h"
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace {
 
 // How far a floating-point type reaches: the decimal magnitude m of 0.ddd x 10^m at each end
@@ -24,8 +26,6 @@ constexpr FloatLimits doubleLimits{true, true, 322, 309, "17976931", 16, -323, "
 constexpr FloatLimits extendedLimits{false, true, 0, 0, "", 0, 0, "", "%lf"};
 
 constexpr int maxFieldText = 512;
-
-bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 void storeBytes(void* target, const void* value, int bytes, uint32_t type) {
     if (!(type & typeNoStore)) std::memcpy(target, value, static_cast<size_t>(bytes));

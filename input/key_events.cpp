@@ -6,7 +6,6 @@
 
 #include "input/key_code_table.h"
 #include "input/key_queue.h"
-#include "platform/key_state.h"
 #include "runtime/thread_flags.h"
 
 void (*fullScreenCycler)() = nullptr;
@@ -19,8 +18,9 @@ namespace {
 std::mutex keyEventLock;
 std::vector<HeldKey> heldKeys;
 
-uint32_t (*togglesSource)() = lockKeyToggles;
-uint32_t (*heldSource)() = heldModifierKeys;
+uint32_t noKeyState() { return 0; }
+uint32_t (*togglesSource)() = noKeyState;
+uint32_t (*heldSource)() = noKeyState;
 
 // Closing bits for a program that handles the close itself (never the calculator).
 enum : int32_t { closeByAltF4 = 1, closeByBreak = 2 };
@@ -223,6 +223,6 @@ void resetKeyboard() {
 }
 
 void setKeyStateSource(uint32_t (*toggles)(), uint32_t (*heldModifiers)()) {
-    togglesSource = toggles ? toggles : lockKeyToggles;
-    heldSource = heldModifiers ? heldModifiers : heldModifierKeys;
+    togglesSource = toggles ? toggles : noKeyState;
+    heldSource = heldModifiers ? heldModifiers : noKeyState;
 }

@@ -17,3 +17,20 @@ int showMessageBox(unsigned long owner, const char* text, const char* title, uin
 
 // Installs the function that shows boxes; nullptr goes back to the stderr line alone.
 void setMessageBoxHandler(MessageBoxHandler handler);
+
+// How every box is answered, whoever draws it. A Yes/No box has the buttons Yes and No, any
+// other style OK alone; the first button has the focus at first.
+int boxButtonCount(uint32_t style);
+// The answer and the label of button 0 or 1 of a box of the style.
+int boxButtonAnswer(uint32_t style, int button);
+const char* boxButtonLabel(uint32_t style, int button);
+// The answer of a box closed without a choice (Esc, the window's close button, no handler, the
+// process going down): No for a Yes/No box, else OK.
+int boxDismissAnswer(uint32_t style);
+
+// What a key does to a box: Enter or Space answers with the focused button, Esc dismisses, Y and
+// N answer a Yes/No box, Tab and the arrows move the focus to the other button.
+enum class BoxKey { confirm, dismiss, yes, no, nextButton, other };
+// The answer the key gives (answerOk, answerYes or answerNo), or 0 when it only moves the focus
+// (*focus, a button index) or does nothing.
+int answerForBoxKey(BoxKey key, uint32_t style, int* focus);

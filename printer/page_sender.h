@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 
 // The printer calls a send goes through: CUPS by default; tests put their own in its place.
 struct PrinterBackend {

@@ -9,8 +9,8 @@
 
 #include "terminal/terminal_keys.h"
 
-// Where a box goes on a page of width x height cells: its cells (character, attribute) and a
-// mask of the cells it covers. Focus is the index of the focused button.
+// Where a box goes on a page of width x height cells, and its cells (character, attribute), which
+// cover the page's in that rectangle. Focus is the index of the focused button.
 struct BoxPicture {
     int left, top, width, height;
     std::vector<uint8_t> cells;  // width x height x 2 bytes

@@ -11,7 +11,7 @@
 #include "e2e_harness.h"
 #include "page_reader.h"
 #include "pdf_queue.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 
 // Deadlines on an idle machine; the harness scales them.
 constexpr int startTimeoutMs = 15000;

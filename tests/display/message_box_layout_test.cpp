@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "console/glyph_tables.h"
 #include "e2e_harness.h"
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 namespace {
 

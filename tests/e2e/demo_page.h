@@ -13,6 +13,7 @@ struct DemoText {
 
 constexpr int demoScreenFore = 15, demoScreenBack = 1;
 constexpr int demoErrorLine = 42;
+constexpr int demoCursorRow = 24, demoCursorColumn = 40;  // a blank cell, white on blue
 
 inline std::vector<DemoText> demoPage() {
     std::vector<DemoText> items = {

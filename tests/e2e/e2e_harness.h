@@ -118,5 +118,20 @@ ScreenCell canonicalCell(uint8_t ch, int fore, int back);
 // missing because the screen could not be read, as '?'.
 std::string cellText(const std::vector<ScreenCell>& cells, int columns, int row);
 
+// Counts the pictures drawn into a window, through the X server's DAMAGE extension: each drawing
+// request that touches the window (a buffer swap, a repaint) counts once.
+struct RedrawCounter {
+    void* display = nullptr;  // its own connection
+    unsigned long damage = 0;
+    int eventBase = 0;
+    long redraws = 0;
+};
+// False when the server or the window cannot be watched.
+bool startCountingRedraws(const XServer& server, unsigned long window, RedrawCounter* counter);
+// Takes the reports that have arrived, waiting up to waitMs (not scaled) for the first when none
+// has; calls onRedraw, when given, after each redraw counted. The redraws counted so far.
+long countRedraws(RedrawCounter* counter, int waitMs, const std::function<void()>& onRedraw = nullptr);
+void stopCountingRedraws(RedrawCounter* counter);
+
 // Polls until check() holds or the scaled timeoutMs passes.
 bool waitUntil(int timeoutMs, const std::function<bool()>& check);

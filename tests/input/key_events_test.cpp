@@ -7,7 +7,6 @@
 
 #include "input/key_events.h"
 #include "input/key_queue.h"
-#include "platform/key_state.h"
 #include "runtime/thread_flags.h"
 
 namespace {

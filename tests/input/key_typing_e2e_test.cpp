@@ -23,10 +23,10 @@
 #include "input/key_events.h"
 #include "input/key_queue.h"
 #include "input/line_input.h"
-#include "input/window_keys.h"
+#include "display/window_keys.h"
 #include "console/text_page.h"
 #include "runtime/rt_string.h"
-#include "platform/key_state.h"
+#include "display/key_state.h"
 #include "runtime/thread_flags.h"
 
 extern char** environ;
@@ -168,6 +168,8 @@ protected:
         glutSpecialFunc(onGlutSpecial);
         glutSpecialUpFunc(onGlutSpecialUp);
         enableDetectableAutoRepeat();
+        // The lock keys follow the X server's keyboard, as the window's start-up sets it.
+        setKeyStateSource(lockKeyToggles, heldModifierKeys);
         unsigned long id = glXGetCurrentDrawable();
         windowId = std::to_string(id);
         startKeyWatcher(id);

@@ -1,4 +1,4 @@
-// Runs the picture interpreter the way a statement does, on plain bytes, for the tests.
+// Runs the picture formatter the way a statement does, on plain bytes, for the tests.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -24,7 +24,7 @@
 #include "page_reader.h"
 #include "pdf_queue.h"
 #include "fresh_printer.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"

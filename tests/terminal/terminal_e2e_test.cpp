@@ -27,9 +27,7 @@
 #include "terminal/code_page_unicode.h"
 #include "e2e_harness.h"
 #include "vt_screen.h"
-#if __has_include("program/end_prompt.h")
 #include "program/end_prompt.h"
-#endif
 
 namespace {
 
@@ -78,9 +76,7 @@ void startHeldDialogue() {
     initStringStore();
     setTextMode(80, 25, 16);
     resetKeyboard();
-#if __has_include("program/end_prompt.h")
     setEndOfProgramPrompt(promptForAnyKey);
-#endif
     std::thread([] {
         setExtendedPrecision();
         runCalculator();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4: the calculator in its window. "--help" and "--version" are answered before any
 // window opens; every other command line goes to the runtime, which joins it and ignores it.
 #include "app/heliox4_options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table: the calculator's radiation model for scripts and spreadsheets. Reads the
 // options, runs the mode they ask for (one day, the year, a sweep of planes, a file of sites),
 // prints CSV or JSON and draws a chart if asked. No window, no runtime threads.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Idle cost of the display host under Xvfb, side by side in one run: whole-process CPU time over
 # SECONDS and the window's redraws per second (DAMAGE reports) of
 #   - heliox4 waiting at its first prompt, the cursor blinking (goal: at most 0.3 times the bare

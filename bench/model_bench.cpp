@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cost of one run of the radiation model: 24 hours with their sines, cosines and sums.
 #include <benchmark/benchmark.h>
 

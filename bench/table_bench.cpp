@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's costs in process, each beside its reference in the same run: a year on one
 // plane against 365 single-day runs of the model, the 19 x 13 sweep of the year on one thread
 // and on every core, the input CSV streamed from a file, and the shortest-float formatting that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's weather years in process, on the synthetic clear-sky year: reading each format,
 // the hour pipeline (the sun, kt, the diffuse split, one plane) with the sun taken afresh every
 // hour as its reference, the plane alone, and the whole of read-and-compute for one plane.

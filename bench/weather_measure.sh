@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Whole-process costs of heliox4-table on a weather year (the synthetic clear-sky year that
 # make_weather_year writes), each beside a reference measured in the same run:
 #   --weather FILE.epw for one plane (goal <= 30 ms wall), against the tool's --help (process

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The web page's figures on this machine, in headless Chromium (tests/web/browser.py):
   - first frame after navigation (navigation start to the first frame on the canvas), median of
     ROUNDS navigations with the cache off;

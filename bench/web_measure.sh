@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The web page's figures beside the native window's, in one run on this machine: first frame,
 # idle CPU at the form and key to screen of the window (tests/e2e/e2e_measure under Xvfb), then
 # the page's in headless Chromium (bench/web_measure.py) with the site's gzip size.

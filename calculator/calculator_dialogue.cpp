@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's routine, statement by statement. Each statement ends with endStatement(line),
 // the line being the one the original program gave it; the numbers show in an error dialog
 // ("Line: N") and decide where Pause takes effect. Where they belong:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every variable of the calculator in one record: the place and the model's record (its inputs,
 // hourly table, day sums and working values), and what only the dialogue needs: its strings and
 // the count of printed hours.

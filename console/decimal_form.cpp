@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact decimal form of a value as 256 digits (one before the point, 255 after it in
 // exponent notation), so that the picture's own rounding works on exact digits. A single's
 // digits come from integer arithmetic; a double's from the C library's "% .255E". Rounding is

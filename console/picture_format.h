@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture formatting: turns numbers into text through a picture such as "####.#" (digit places,
 // point, sign, fill, currency, commas, exponent, literals). The core works on plain bytes and
 // needs no page; the statement form prints the result through text output.

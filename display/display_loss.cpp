@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/display_loss.h"
 
 #include <X11/Xlib.h>

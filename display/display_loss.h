@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Losing the X server. Xlib's own answer to a broken connection is exit() from whichever thread
 // noticed, which runs static destructors under threads still at work and skips the unsent
 // printer page. Here the first broken connection (the window's, the key watcher's, a message

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame presentation: draws the frame on display into the window with OpenGL, as a texture
 // uploaded once per new frame and drawn as two triangles, one to one, stretched, or scaled
 // with black bars. Display thread only; a small cache keeps each GL state from being set twice.

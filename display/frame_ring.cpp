@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/frame_ring.h"
 
 FrameSlot frameRing[3] = {{{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame ring: three slots through which the service thread (composition) hands finished
 // 640 x 400 pictures to the display thread, with per-slot state words and no lock.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/key_state.h"
 
 #include <X11/XKBlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the keyboard stands right now, read from the X server: the lock toggles and the
 // modifier keys physically held, in the bits of input/key_events.h. The window installs them as
 // the key events' key-state source for start-up and the lock-key synchronisation. Uses an Xlib

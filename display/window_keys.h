@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window side of the keyboard. The key watcher, a second Xlib connection in a thread of its
 // own that selects the program window's key events, is the keyboard while it runs: every key
 // event comes through it, in the server's order, with the modifiers the event itself reports,

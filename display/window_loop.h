@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program window: one freeglut window with a double-buffered OpenGL context, opened by the
 // display thread at the end of start-up, whose event loop then runs for the life of the
 // process. A timer looks about every 16 ms and asks for a redraw only when there is something new

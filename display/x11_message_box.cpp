@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/x11_message_box.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Message boxes as small modal X11 windows of our own: each box opens its own Xlib connection,
 // is transient for the program window, shows the title in its title bar and the text and the
 // buttons (OK, or Yes and No) in the VGA font, and blocks only the calling thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/character_key.h"
 
 #include "input/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key code of a typed character, shared by every front end that receives characters as
 // code points (the window's input method, the browser's key events).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key events: the set of keys held down, the combinations that act on the program itself
 // (end, pause, full screen), and the translation of every other press into a key-queue entry
 // by the Shift, Ctrl and Alt keys held. Called on the display thread (window callbacks and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The solar radiation model: Liu & Jordan isotropic sky on an inclined plane, with a
 // three-piece clearness-index correlation for the diffuse fraction. For one place and day it
 // fills the hourly table and the day sums of a RadiationState.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The radiation model's own record: the seven numeric inputs of one place, plane and day, the
 // hourly table and day sums the model fills, and the working values it keeps after it ran.
 // A plain record: copied, zeroed with {} and filled by the caller; it holds no strings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Classes of ASCII bytes, the same whatever the locale and for any byte value: a char above 127
 // is no digit here, where <cctype> would be handed a negative value.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Modal message boxes, standing in for the Windows MessageBoxA call.
 // Every box writes one line "TITLE: TEXT" to stderr; a handler (the X11 window of the
 // display layer, or a test's answering function) then gives the user's answer.

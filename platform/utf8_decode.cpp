@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/utf8_decode.h"
 
 int decodeUtf8(const unsigned char* s, size_t left, char32_t* codePoint) {

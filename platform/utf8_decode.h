@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one strict UTF-8 decoder, for every place text comes in as UTF-8: a terminal's keys, the
 // characters the window's input method types, the text heliox4-table passes into JSON.
 // Only well-formed sequences decode: overlong forms, surrogates (U+D800 to U+DFFF), values past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Printing one page on the default CUPS destination: the Linux stand-in for the Windows
 // default-printer query and the GDI document, page and bitmap calls. A page goes out as a PWG
 // raster stream that covers the whole sheet, written row by row while it is made.

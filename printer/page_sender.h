@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sends a page image to the default printer as a one-page document named "Document": the page
 // is stretched to the printer's printable area by nearest-pixel scaling and goes out row by
 // row, so the printer-sized image is never held whole in memory.

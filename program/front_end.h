@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front ends the program can be presented through: the freeglut window, or the terminal it
 // was started from; built for a web browser, the page (web/). Start-up picks one with
 // chooseFrontEnd and wires its steps in.

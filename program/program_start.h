@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up of the process on its first thread (the display thread): the runtime tables, the
 // current directory, the clock, the keyboard, the text screen, the printer, the worker threads
 // with their service-pass hooks, and last the front end's event loop.

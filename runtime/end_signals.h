@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that end a desktop session's programs: SIGTERM (the session ends), SIGINT (Ctrl+C
 // in the terminal that started it) and SIGHUP (that terminal goes away). The first one is taken
 // as a close of the window, so the exit sequence runs and unsent printer output still goes out;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the scripts: installing what is missing and building.
 # shellcheck shell=bash
 HELIOX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

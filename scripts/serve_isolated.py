@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Serves a folder on 127.0.0.1 with the two headers that make its pages cross-origin isolated
 (shared memory for heliox4's threads): python3 serve_isolated.py FOLDER [PORT]. PORT 0 takes a
 free port; the address served is printed on the first line of standard output."""

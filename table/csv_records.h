@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CSV records read from a byte source, as RFC 4180 writes them: commas separate the fields, a
 // line break outside quotes ends the record, a quoted field may hold commas, doubled quotes and
 // line breaks. A record's length is bounded, so a huge line cannot take the memory, and a read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/day_table.h"
 
 #include "table/inputs.h"

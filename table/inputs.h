@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seven numeric inputs of the model as heliox4-table names them: option and CSV column
 // name, help text, the range checked by default and the RadiationState field each fills.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Strict reading of the numbers heliox4-table takes: a plain decimal number or nothing, with the
 // range each input may hold. Shared by the command line, the sweep grid and the input CSV.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Charts drawn with cairo into an SVG, PNG or PDF file: a frame with axes, ticks, a title that
 // names the inputs, and one line per series. cairo is loaded when the first chart is drawn, so
 // the table's other modes never load it (nor the X libraries Debian's cairo links).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three charts of heliox4-table: the day's hourly curves, the year's daily totals with the
 // monthly means, and the sweep's total against slope with a line per azimuth.
 #pragma once

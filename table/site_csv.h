@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Many sites from a CSV file: a header naming the inputs, one case a record, read and answered
 // in small batches so memory stays flat whatever the file's length. A bad row gets one line on
 // standard error with its line number and the run goes on. What is computed is written out

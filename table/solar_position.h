@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sun's position seen from a site at a moment (UTC), by the PSA algorithm of Blanco-Muriel,
 // Alarcón-Padilla, López-Moratalla and Lara-Coira, "Computing the solar vector", Solar Energy 70
 // (2001) 431-441: ecliptic coordinates from the days since J2000.0, the Greenwich mean sidereal

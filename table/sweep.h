@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sweep of planes: the total on each slope and azimuth of the grid for the day, the month
 // or the year, computed on several threads to the same bits as on one, and the best plane.
 #pragma once

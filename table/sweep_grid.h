@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grid of planes that --sweep walks: "slope=A:B:STEP[,azimuth=C:D:STEP]" read strictly, and
 // the value of each step, A + i * STEP in double precision from the start, so no rounding piles
 // up along the axis and each point is the decimal it stands for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The usage text of heliox4-table.
 #include <cstdio>
 #include <string>

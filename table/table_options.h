@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's command line: the options read into one record, strictly (exact option names,
 // plain decimal numbers, ranges), and checked against the mode they ask for.
 #pragma once

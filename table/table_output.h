@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The buffered standard output every heliox4-table mode writes through: texts and shortest
 // floats appended to one buffer, written out in large pieces, with a note of any number that is
 // not finite (exit status 3) and of a failed write (exit status 1).

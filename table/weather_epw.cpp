@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // EPW: eight header lines (LOCATION first, COMMENTS 2 seventh), then a line per hour of 35
 // fields, hour N the hour ending at N:00 local standard time. PVGIS writes EPW files whose stamps
 // are UTC and whose COMMENTS 2 gives the moment of the values as an offset from the stamp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The pieces of text every weather reader takes apart: lines (LF or CRLF) with their numbers,
 // comma-separated fields as views into the line, and numbers with the format's missing mark.
 // Views, not copies: a year is some 9000 lines of up to 35 fields, read in about a millisecond.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A weather year as heliox4-table reads it: the site and, for each hour of the file, its stamp,
 // the moment its irradiance stands for (UTC) and the global, beam normal and diffuse values.
 // The format is known from the content (EPW, PVGIS's EPW, CSV and JSON, NSRDB TMY3); one reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A weather year on a plane, hour by hour in double precision: the sun at the moment each value
 // stands for, the hour's clearness index and diffuse fraction (the day model's three-piece
 // correlation), the beam and the diffuse on the horizontal, then the isotropic sky and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PVGIS's typical year as CSV: "Key (unit): value" lines for the site, a month,year table, the
 // header time(UTC),...,G(h),Gb(n),Gd(h),..., a row per hour stamped at its start in UTC, then a
 // blank line and the description of the fields (not read).

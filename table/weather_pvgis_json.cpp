@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PVGIS's typical year as JSON: inputs.location gives the site and the irradiance time offset,
 // outputs.tmy_hourly an object per hour stamped at its start in UTC. Read with nlohmann::json;
 // a fault names the element of tmy_hourly (counted from 1) in place of a line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the weather readers share beyond splitting text: the checks of a site, a stamp and an
 // irradiance value, each giving the one-line problem of its line when it fails.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's weather modes, --weather and --kt-from: the file read (a fault reported on
 // standard error in one line), the hours each month lacks reported, then the year, the hours or
 // the sweep written through table_output, and the chart prepared for --plot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // NSRDB TMY3: line 1 the site (USAF,Name,State,TZ,latitude,longitude,elevation), line 2 the
 // column names, then a row per hour: date MM/DD/YYYY and time 01:00..24:00, the hour ending
 // then in local standard time.

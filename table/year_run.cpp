@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/year_run.h"
 
 #include "model/radiation_model.h"

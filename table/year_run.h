@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calendar year on one plane: every day of a 365-day year run through the model (in one
 // batch, to the same bits as single runs), then the sums of each month and of the year.
 #pragma once

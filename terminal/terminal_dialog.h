@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message boxes in the terminal: a run-time error's box drawn as a framed box over the page,
 // with the same title, text and buttons as the window's, answered with the same keys: Enter or
 // Space the focused button (at first OK or Yes), Y and N, Esc (No, or OK), Tab and the arrows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A printed page as a PDF file of one page: the page raster placed as a 1-bit image where the
 // printer's printable area sits on the sheet. Written by hand: the file needs a catalogue, a
 // page, an image and a drawing command, nothing a PDF library would add for so little.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Message boxes as the page's HTML dialog: the same title, text and buttons as the window's box,
 // answered with the same keys (the page's script handles them) and reported back here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser front end: the same program, runtime, page, key queue, printer and exit sequence
 // as the window's, presented by a web page. The service thread composes frames into the frame
 // ring as for the window; the page's main thread takes the newest one for its canvas, sends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keyboard's lock toggles as the browser reports them (KeyboardEvent.getModifierState),
 // installed as the key events' key-state source in the web build, where the window installs
 // the X server's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer of the web build, behind printer/cups_printer.h: an A4 sheet at 100 dpi whose
 // printable area is the printer page itself (640 x 960, so the page goes out pixel for pixel),
 // collected row by row and handed to the page as a PDF file to download.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's cycle on the program thread against the real text page, with keys fed to the
 // key queue as the display thread would: the screens' exact cells and colours, and a result that
 // is not a number reaching the error dialog with its line.

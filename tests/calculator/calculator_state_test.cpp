@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's variables and their reset between cycles.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The radiation model against the published worked example, to the digit and to the bit, and
 // the edge cases that change its numbers.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame composition from the 80 x 25 start-up screen: each case is a script of page changes and
 // composition turns, then the cells, pixels, cursor, alerts and handshake words it must leave.
 #include <cctype>

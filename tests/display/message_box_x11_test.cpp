@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X11 message box on a private Xvfb, answered with the keys and the mouse as a user would.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presentation with a real OpenGL context (freeglut window under a private Xvfb): the frame is
 // drawn pixel for pixel, stretched, or scaled with black bars, and a redraw of the same frame
 // reuses its texture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window side: freeglut's characters and special keys into runtime key codes, and the
 // conversion of typed characters (code points) to code page 437 with the fold.
 #include <gtest/gtest.h>

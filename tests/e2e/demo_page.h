@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The known page the demo program draws and the tests expect: a blue screen with texts in
 // every foreground colour on every background, box-drawing characters and Spanish letters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo program of the end-to-end tests: starts like the calculator (startProgram) and
 // draws the known page, then idles at statement checks. With the argument "error9" it raises
 // error 9 after drawing and prints "CONTINUED" on row 23 when the dialog lets it go on; with

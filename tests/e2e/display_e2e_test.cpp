@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display host end to end: the demo program under Xvfb, driven with xdotool and read back
 // from screenshots.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End-to-end harness: a private X server (Xvfb), programs started under it and driven with
 // xdotool, screenshots taken with xwd and read back into 80 x 25 cells by matching every 8 x 16
 // cell against the program's own glyph tables and palette. Tests start and stop only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures a windowed program under its own Xvfb: the time from its start to the first frame on
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
 // uses over an idle stretch (utime + stime of /proc/PID/stat), with the times its window was

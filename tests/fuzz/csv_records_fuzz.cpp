@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CSV records read from random bytes arriving in random pieces. No crash, no sanitizer report,
 // the reading ends, a record stays within its bound and its lines go forward; and every record
 // written back as RFC 4180 (each field quoted) reads back as the same fields.

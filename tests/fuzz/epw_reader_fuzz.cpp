@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // readEpw on any bytes: see weather_reader_fuzz.h for what is checked.
 #include "weather_reader_fuzz.h"
 

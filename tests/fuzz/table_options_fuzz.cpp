@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's command line from random arguments (the input split at zero bytes, a few
 // option names made likely). No crash, no sanitizer report; an error is one line; a command
 // line taken has a mode's inputs in their ranges and a grid of at most 1,000,000 planes.

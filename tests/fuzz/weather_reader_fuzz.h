@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every weather reader's fuzz target checks: the reader ends on any bytes, a refusal says
 // why in one line, and a year it accepts holds only real dates and irradiances that the hour
 // pipeline then works without a fault (AddressSanitizer and UBSan watching).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typing into a real freeglut window under Xvfb: xdotool sends key events through the X server,
 // the window callbacks and the key watcher turn them into key codes, and the key queue must
 // hold what the user typed. Skipped when Xvfb or xdotool is missing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build tree into a temporary prefix and checks what a user's system sees there:
 # the programs, the desktop entry, the icons and the manual pages.
 #

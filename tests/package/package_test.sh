@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian packages as a user and a packager get them: scripts/package builds them from the
 # source package in debian/ (dpkg-buildpackage), lintian, hardening-check and appstreamcli check
 # them, dpkg installs them into an empty root folder, the tests of debian/tests/ run the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture formatting of single-precision values: one example of each rule, the pictures of the
 // calculator's screens and report, rounding on exact digits, and the errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the picture formatter the way a statement does, on plain bytes, for the tests.
 #pragma once
 #include <cstdint>

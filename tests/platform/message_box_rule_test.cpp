@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How a box is answered, for every front end that draws one: the buttons of each style, the
 // answer of a box closed without a choice, and what each key does with the focus on either button.
 #include <gtest/gtest.h>

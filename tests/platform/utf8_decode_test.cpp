@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The strict UTF-8 decoder: every well-formed length at its bounds, and the malformed forms
 // (overlong, surrogate, past U+10FFFF, stray or missing continuation) refused; a correct start
 // cut short asks for more. Checked against the code points, not against a second decoder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end through a real CUPS scheduler: a printed page goes to the cups-pdf queue of
 // scripts/cups-pdf-queue, comes back from the PDF as an image and is read back glyph by glyph;
 // without a printer or with a hung scheduler the program goes on, silently and soon.

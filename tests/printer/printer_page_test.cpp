@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer page and when it is sent, with a recording backend in place of CUPS.
 #include <gtest/gtest.h>
 

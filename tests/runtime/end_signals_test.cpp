@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ending signals inside one process: the first of SIGTERM, SIGINT or SIGHUP is a close
 // request (bit 0 of closeRequests) and nothing else; the second ends the process at once with
 // code 0. The whole road through the exit sequence is tested end to end on heliox4.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program frame: the statement check's pause, the return stack, the variable arena, the
 // runtime clock, the service pass and the exit sequence.
 #include <gtest/gtest.h>

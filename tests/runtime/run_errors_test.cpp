@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Run-time errors: the first error of a statement wins, the dialog's texts and answers, and the
 // critical errors that end the process.
 #include <gtest/gtest.h>

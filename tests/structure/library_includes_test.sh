@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that every library includes downward only: a header or source of a library may include
 # its own library's headers and those of the libraries beneath it, nothing above or beside it.
 #   library_includes_test.sh SOURCE_ROOT NAME|BENEATH...

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that a link line names no window, X11, OpenGL, GLUT, GLEW or CUPS library.
 #   link_lines_test.sh lib NAME ITEM,ITEM...      everything the library passes on to what links it
 #   link_lines_test.sh exe NAME BUILD_DIR GENERATOR   the executable's link command, as the build runs it

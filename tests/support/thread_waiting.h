@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether a thread of this test process is waiting in the kernel (asleep, or blocked on a lock
 // or an event), as /proc shows it. A test waits for that state to know that a thread is being
 // held, instead of sleeping for a while and hoping it got that far. Linux only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // CSV records read as a function: every case fed whole and one byte at a time (records cut at
 // every possible read boundary), quoted fields across lines, bad quotes skipped to the end of
 // their line, the bound on a record's length, and a read error told apart from the end.

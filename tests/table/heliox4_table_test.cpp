@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table run as users run it: the built executable, without an X display, its output
 // and exit code checked for the worked example and for every kind of bad command line.
 #include <gtest/gtest.h>

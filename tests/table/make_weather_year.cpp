@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the synthetic clear-sky year of weather_year_maker.h on standard output, in the format
 // named by the argument: epw, pvgis-epw, pvgis-csv, pvgis-json or tmy3 (bench/weather_measure.sh).
 #include <cstdio>

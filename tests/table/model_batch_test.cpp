@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The model's batch, which the year, the sweep and the input file use, against single runs of
 // the model: every field of every state to the bit, for planes shared and changing between
 // neighbours, and for the values where the model's branches turn (KT thresholds, night, NaN).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbers read as functions: the plain decimal syntax, rounding to single and to double, the
 // values too large or too small, KT lists, and the ranges.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sweep grids read as a function: each axis' count and points as the decimals they stand for
 // (a grid in single precision lost its end and its 0), and every malformed grid refused.
 #include <gtest/gtest.h>

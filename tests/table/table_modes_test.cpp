@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's year, sweep and input-file modes run as the built executable: every number
 // checked against the single-day table the tool has always printed, the sums against the rows
 // they add up, the sweep on two threads against one, bad rows and grids against their messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line read as a function: the record each form of it fills, and the one error it
 // names, first problem first; --help and --version win over errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The charts --plot draws, as files: a PNG of the right size whose curves' pixels lie where the
 // numbers put them, an SVG that parses as XML with the page's size, a PDF with its header, one
 // page of the right size, and each of the three kinds of chart drawn in each format.

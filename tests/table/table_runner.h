@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built heliox4-table as a script would (no X display) and gives back its exit code,
 // standard output and standard error; optional bytes on standard input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table --weather and --kt-from run as the built executable on whole synthetic years:
 // the three PVGIS forms give the same year to the last digit, the sweep agrees with the year,
 // every fault of the data ends with its status and one line naming it, and missing hours are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The weather year in process: the sun against a published position and against the PSA
 // equations written out plainly (angles, not the rotations the tool uses), hours worked by hand
 // through the clearness index, the diffuse fraction and the plane, each reader on its small

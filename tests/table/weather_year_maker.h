@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A synthetic weather year for the tests and benchmarks: a clear sky by Haurwitz's formula
 // (GHI = 1098 cos z exp(-0.057 / cos z)), a tenth of it diffuse, the sun placed by Cooper's
 // declination and the hour angle of local mean time (deliberately not the tool's algorithm),

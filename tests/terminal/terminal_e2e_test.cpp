@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4 in a terminal end to end: the calculator with the terminal front end in an 80 x 25 tmux pane of a private tmux
 // server, typed at with send-keys, its screens read back with capture-pane -e and compared cell
 // for cell (characters through the code page table, colours, blink) with the page the same

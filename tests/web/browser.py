@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Headless Chromium driven through the DevTools protocol (python3-websocket), and the site
 served with cross-origin isolation: what the web tests and the web figures share.
 

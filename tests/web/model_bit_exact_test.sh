@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The model's grid (model_grid.cpp) from the native build and from the web build, run by node,
 # must be the same line for line. usage: model_bit_exact_test.sh NATIVE_MODEL_GRID WEB_MODEL_GRID_JS
 set -uo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The radiation model over a grid of places, days and planes: one line per state with its inputs
 // and a hash of every bit of its hourly table and sums. Built natively and for the web; the two
 // outputs must be the same, line for line (the web build's long double and libm differ from the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The native program in its window on a private Xvfb, typed at with xdotool and read back with
 xwd: the frames the web page is compared with."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Text read back from pictures of the program's screens and printed pages: every 8 x 16 cell is
 matched against the VGA font the program draws with (Debian's console-data), so a test sees the
 characters a user would, as code page 437 bytes."""

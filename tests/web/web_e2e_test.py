@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """heliox4 in headless Chromium, driven through the DevTools protocol as a user would: the
 canvas read back cell by cell and pixel by pixel beside the native window, keys typed with
 Input.dispatchKeyEvent, a paste, the downloaded report, the dialog and the restart.

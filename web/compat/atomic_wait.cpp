@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Waiting on an atomic (std::atomic<T>::wait and notify) for the web build. Emscripten 3.1.6's
 // C++ library knows a futex only on Linux and elsewhere waits by polling, every 8 ms once a wait
 // is long: the timer thread, which waits for the whole run, would wake 125 times a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Emscripten 3.1.6's C++ library predates std::bit_cast and std::atomic_ref; the compiler's
 // builtins do the same jobs. Included before every source of the web build, and only there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around heliox4: the canvas that shows its frames, the keys and pastes it types, the
 // dialog that answers its boxes, the printed pages it downloads and the end with its restart.
 // window.heliox4Page holds what the page has seen (frames drawn, downloads, the exit code).

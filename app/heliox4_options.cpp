@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The information options of the heliox4 command line: --help and --version.
 #include "app/heliox4_options.h"
 

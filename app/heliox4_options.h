@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options of the heliox4 command line. "--help" or "--version", alone on the command line,
 // prints its text to standard output before any window opens; "--terminal" and "--window"
 // choose where the program is shown; every other argument is left to the program, which joins

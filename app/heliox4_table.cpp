@@ -1,9 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table: the calculator's radiation model for scripts and spreadsheets. Reads the
 // options, runs the mode they ask for (one day, the year, a sweep of planes, a file of sites),
 // prints CSV or JSON and draws a chart if asked. No window, no runtime threads.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "table/sweep.h"
 #include "table/table_options.h"
 #include "table/table_output.h"
+#include "table/weather_run.h"
 #include "table/year_run.h"
 
 namespace {
@@ -29,7 +35,8 @@ constexpr int exitRowsFailed = 4;
 // then a non-finite number.
 int finish(bool rowsFailed = false) {
     if (!flushOutput()) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", toolName, std::strerror(errno));
+        std::fprintf(stderr, "%s: cannot write the output: %s\n", toolName,
+                     std::strerror(outputError()));
         return exitOutputFailed;
     }
     if (rowsFailed) return exitRowsFailed;
@@ -50,10 +57,10 @@ bool plotIfAsked(const TableOptions& o, const PlotChart& chart) {
     return false;
 }
 
-CalculatorState stateOf(const TableOptions& o) {
+RadiationState stateOf(const TableOptions& o) {
     // A fresh, all-zero state stands for the calculator's reset at the start of a cycle: the
     // model leaves the hours of the night untouched.
-    CalculatorState s{};
+    RadiationState s{};
     for (size_t i = 0; i < inputCount; ++i) s.*inputFields[i].field = o.values[i];
     return s;
 }
@@ -63,9 +70,11 @@ void monthlyKt(const TableOptions& o, float kt[12]) {
 }
 
 int runInput(const TableOptions& o) {
-    std::FILE* in = o.inputPath == "-" ? stdin : std::fopen(o.inputPath.c_str(), "r");
-    if (in == nullptr) {
-        std::fprintf(stderr, "%s: --input: cannot open %s: %s\n", toolName, o.inputPath.c_str(),
+    const bool standardInput = o.inputPath == "-";
+    const std::string name = standardInput ? "standard input" : o.inputPath;
+    const int in = standardInput ? STDIN_FILENO : open(o.inputPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        std::fprintf(stderr, "%s: --input: cannot open %s: %s\n", toolName, name.c_str(),
                      std::strerror(errno));
         return exitUsage;
     }
@@ -73,13 +82,29 @@ int runInput(const TableOptions& o) {
                                    o.json, !o.noRangeCheck};
     SiteRunCounts counts{};
     std::string error;
-    const bool read = runSiteCsv(in, settings, counts, error);
-    if (in != stdin) std::fclose(in);
-    if (!read) {
-        std::fprintf(stderr, "%s: --input: %s\n", toolName, error.c_str());
-        return exitUsage;
+    SiteRunEnd end;
+    try {
+        end = runSiteCsv(in, settings, counts, error);
+    } catch (const std::bad_alloc&) {
+        end = SiteRunEnd::readFailed;
+        error = "out of memory";
     }
-    if (counts.failed > 0) {
+    if (!standardInput) close(in);
+    switch (end) {
+        case SiteRunEnd::done:
+        case SiteRunEnd::outputFailed: break;
+        case SiteRunEnd::badHeader:
+            std::fprintf(stderr, "%s: --input %s: %s\n", toolName, name.c_str(), error.c_str());
+            return exitUsage;
+        case SiteRunEnd::readFailed:
+            flushOutput();  // the rows read before the failure
+            std::fprintf(stderr, "%s: --input %s: %s\n", toolName, name.c_str(), error.c_str());
+            return exitOutputFailed;
+        case SiteRunEnd::tooLong:
+            std::fprintf(stderr, "%s: --input %s: %s\n", toolName, name.c_str(), error.c_str());
+            break;
+    }
+    if (counts.failed > 0 && end != SiteRunEnd::tooLong) {
         std::fprintf(stderr, "%s: %ld of %ld rows refused\n", toolName, counts.failed, counts.rows);
     }
     return finish(counts.failed > 0);
@@ -89,8 +114,12 @@ int runInput(const TableOptions& o) {
 
 int main(int argc, char** argv) {
     const TableOptions o = parseTableOptions(argc, argv);
-    if (o.help) {
-        printTableHelp();
+    if (o.help || o.version) {
+        if (o.help) {
+            printTableHelp();
+        } else {
+            std::fputs("heliox4-table 2.1/95 (Linux)\nproject version " HELIOX4_PROJECT_VERSION "\n", stdout);
+        }
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : exitOutputFailed;
     }
     if (!o.error.empty()) {
@@ -99,14 +128,26 @@ int main(int argc, char** argv) {
     }
     setExtendedPrecision();
     if (o.inputGiven) return runInput(o);
+    if (o.weatherGiven || o.ktFromGiven) {
+        PlotChart chart{};
+        bool drawn = false;
+        if (const int fault = runWeatherMode(o, chart, drawn)) return fault;
+        const bool plotted = !drawn || plotIfAsked(o, chart);
+        const int status = finish();
+        return status == 0 && !plotted ? exitOutputFailed : status;
+    }
 
     const int onlyMonth = o.year && o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
     float kt[12];
     monthlyKt(o, kt);
     bool plotted = true;
     if (o.sweepGiven) {
-        SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads};
+        SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads, nullptr, nullptr};
         std::copy(kt, kt + 12, request.kt);
+        if (!o.json) {
+            writeSweepCsvHeader();
+            if (!flushOutput()) return finish();
+        }
         std::vector<SweepPoint> points;
         runSweep(request, points);
         if (o.json) {
@@ -116,9 +157,9 @@ int main(int argc, char** argv) {
         }
         plotted = plotIfAsked(o, sweepChart(points, request));
     } else if (o.year) {
-        const CalculatorState plane = stateOf(o);
+        const RadiationState plane = stateOf(o);
         YearResult year;
-        std::vector<CalculatorState> scratch;
+        std::vector<RadiationState> scratch;
         runYear(plane, kt, onlyMonth, year, scratch);
         if (o.json) {
             writeYearJson(year, plane, kt, o.twelveKt, onlyMonth);
@@ -127,7 +168,7 @@ int main(int argc, char** argv) {
         }
         plotted = plotIfAsked(o, yearChart(year, plane, kt, o.twelveKt, onlyMonth));
     } else {
-        CalculatorState state = stateOf(o);
+        RadiationState state = stateOf(o);
         computeHourlyRadiation(state);
         if (o.json) {
             writeDayJson(state);

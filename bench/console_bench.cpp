@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output speed on the 80 x 25 screen, each next to a plain memcpy of the 4000-byte page
 // in the same run: one 80-column line with its line end (no scroll), and one scroll of the
 // 24-row print window (a block move of 23 rows and a row fill).

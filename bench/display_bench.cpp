@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame composition against the cost of copying one 640 x 400 frame: a turn with no change, a
 // turn with one changed cell (goal: at most 1.5 copies) and a full redraw (goal: at most 10).
 #include <benchmark/benchmark.h>

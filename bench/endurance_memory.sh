@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Memory over a long run of calculator cycles (the endurance test's driver, without a window):
 # resident memory and the string store's heap and slot list at cycle 10 and every STEP cycles, as
 # a table (+RSS: above cycle 10, after the first cycles have set up the pages and the printer). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cost of the keyboard path: one key event into the key queue, and the check of a full
 // 255-character typed line, each next to a plain copy of one 80 x 25 text page (4000 bytes).
 #include <benchmark/benchmark.h>

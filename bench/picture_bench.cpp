@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cost of formatting one single with a picture, beside snprintf("%8.2f") of the same values in
 // the same run: compare them within one run, interleaved, e.g.
 //   picture_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true

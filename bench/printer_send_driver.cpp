@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sends one full printer page to the default printer and tells what it cost: the wall time of
 // sendPageToPrinter and the process's resident memory before the send and at its peak.
 // Run by bench/printer_send_measure.sh (under /usr/bin/time -v); not a test.
@@ -8,7 +9,7 @@
 
 #include "console/text_output.h"
 #include "console/text_page.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Measures one printer send: one full page to an A4 queue at 600 dpi on a private CUPS
 # scheduler (scripts/cups-pdf-queue), the wall time of sendPageToPrinter and the peak memory
 # above the idle process, three runs. Goals: at most 0.5 s and 16 MB.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Start-up of heliox4 under Xvfb: the time from its start to the first frame on screen, next to a
 # bare freeglut window started the same way (goal: median at most 1.2 times the bare one). The
 # two programs take turns, ROUNDS times each, so both meet the same machine load.

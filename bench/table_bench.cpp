@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's costs in process, each beside its reference in the same run: a year on one
 // plane against 365 single-day runs of the model, the 19 x 13 sweep of the year on one thread
 // and on every core, the input CSV streamed from a file, and the shortest-float formatting that
@@ -17,26 +18,24 @@
 #include "table/sweep.h"
 #include "table/table_output.h"
 #include "table/year_run.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
-CalculatorState plane() {
-    CalculatorState s{};
-    s.latitude = 40;
-    s.planeSlope = 30;
-    s.groundReflectance = 0.2f;
-    s.clearnessIndex = 0.5f;
+// The worked example's place and plane; the day is set by each run.
+RadiationState plane() {
+    RadiationState s = workedExampleInputs();
+    s.dayOfMonth = 0;
+    s.month = 0;
     return s;
 }
 
 // Reference: one day, the calculator's single run.
 void BM_SingleDay(benchmark::State& bench) {
     setExtendedPrecision();
-    CalculatorState in = plane();
-    in.dayOfMonth = 21;
-    in.month = 6;
+    const RadiationState in = workedExampleInputs();
     for (auto _ : bench) {
-        CalculatorState s = in;
+        RadiationState s = in;
         computeHourlyRadiation(s);
         benchmark::DoNotOptimize(s.dailyMJ);
     }
@@ -51,7 +50,7 @@ void BM_YearAsSingleDays(benchmark::State& bench) {
         float sum = 0;
         for (int m = 1; m <= 12; ++m) {
             for (int d = 1; d <= lengths[m - 1]; ++d) {
-                CalculatorState s = plane();
+                RadiationState s = plane();
                 s.month = static_cast<float>(m);
                 s.dayOfMonth = static_cast<float>(d);
                 computeHourlyRadiation(s);
@@ -68,7 +67,7 @@ void BM_Year(benchmark::State& bench) {
     setExtendedPrecision();
     const float kt[12] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     YearResult year;
-    std::vector<CalculatorState> scratch;
+    std::vector<RadiationState> scratch;
     for (auto _ : bench) {
         runYear(plane(), kt, 0, year, scratch);
         benchmark::DoNotOptimize(year.whole.mj);
@@ -79,7 +78,7 @@ BENCHMARK(BM_Year)->Unit(benchmark::kMillisecond);
 // 19 slopes x 13 azimuths over the year; the argument is the thread count (0 = every core).
 // Goal: <= 0.5 s.
 void BM_SweepYear(benchmark::State& bench) {
-    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0))};
+    SweepRequest r{plane(), {}, true, 0, {}, static_cast<int>(bench.range(0)), nullptr, nullptr};
     for (float& k : r.kt) k = 0.5f;
     r.grid.slope = {true, 0, 90, 5, 19};
     r.grid.azimuth = {true, -90, 90, 15, 13};
@@ -120,11 +119,11 @@ void BM_InputRows(benchmark::State& bench) {
     }
     const SiteRunSettings settings{false, 0, false, true};
     for (auto _ : bench) {
-        std::FILE* in = std::fopen(path.c_str(), "r");
+        const int in = open(path.c_str(), O_RDONLY);
         SiteRunCounts counts{};
         std::string error;
         toNull([&] { runSiteCsv(in, settings, counts, error); });
-        std::fclose(in);
+        close(in);
         benchmark::DoNotOptimize(counts.rows);
     }
     bench.SetItemsProcessed(bench.iterations() * rows);

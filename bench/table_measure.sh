@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Whole-process costs of heliox4-table, each beside a reference measured in the same run:
 #   --year for one plane (goal <= 20 ms a process), against the tool's --help (process start);
 #   --input streaming 200,000 site-days from a file (goal >= 200,000 rows/s), with the peak

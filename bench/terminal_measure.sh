@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Figures of heliox4 in a terminal (not a test; run by hand):
 #   - idle CPU of the whole process while the form waits for a value (no GL at all), and its
 #     threads' wake-ups per second (context switches of every thread over the same period);

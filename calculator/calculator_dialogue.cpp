@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's routine, statement by statement. Each statement ends with endStatement(line),
 // the line being the one the original program gave it; the numbers show in an error dialog
 // ("Line: N") and decide where Pause takes effect. Where they belong:
@@ -60,9 +61,9 @@ constexpr FormField formFields[8] = {
 #undef FIELD
 
 void* fieldTarget(int index) {
-    CalculatorState& c = calculator;
-    void* targets[8] = {c.place,       &c.latitude,   &c.dayOfMonth,        &c.month,
-                        &c.planeAzimuth, &c.planeSlope, &c.groundReflectance, &c.clearnessIndex};
+    RadiationState& r = calculator.radiation;
+    void* targets[8] = {calculator.place, &r.latitude,   &r.dayOfMonth,        &r.month,
+                        &r.planeAzimuth,  &r.planeSlope, &r.groundReflectance, &r.clearnessIndex};
     return targets[index];
 }
 
@@ -225,7 +226,7 @@ void runCalculator() {
         endStatement(6);
         runInputForm();
         endStatement(7);
-        computeHourlyRadiation(calculator);
+        computeHourlyRadiation(calculator.radiation);
         endStatement(8);
         drawResultFrame();
         endStatement(9);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's conversation with the user: the framed form with its eight inputs and the
 // confirmation, the framed result screen, the print question and the question whether to
 // calculate again. Runs on the program thread, one cycle after another.

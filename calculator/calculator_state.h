@@ -1,39 +1,18 @@
-// Every variable of the calculator in one record: the inputs the dialogue collects, the hourly
-// table and day sums the model fills, the strings of the dialogue and the model's working values.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Every variable of the calculator in one record: the place and the model's record (its inputs,
+// hourly table, day sums and working values), and what only the dialogue needs: its strings and
+// the count of printed hours.
 // The program thread is the only one that reads or writes it.
 #pragma once
 #include <cstdint>
 
+#include "model/radiation_state.h"
+
 struct RtString;
 
-// Indexes 0 to 25 exist; the model writes 1 to 24 only.
-constexpr int hourSlots = 26;
-
 struct CalculatorState {
-    // Inputs, typed in the form.
-    RtString* place;          // place and country; not used by the model
-    float latitude;           // degrees, negative in the southern hemisphere
-    float dayOfMonth;
-    float month;              // 1 = January
-    float planeAzimuth;       // degrees, 0 = facing south, 180 = facing north
-    float planeSlope;         // degrees from the horizontal
-    float groundReflectance;  // albedo
-    float clearnessIndex;     // hourly clearness index KT
-
-    // Hourly table, W/m2; element h is the hour h of solar time (12 = solar noon).
-    float hourNumber[hourSlots];
-    float directRad[hourSlots];
-    float diffuseRad[hourSlots];
-    float reflectedRad[hourSlots];
-    float totalRad[hourSlots];
-
-    // Day sums, Wh/m2 (dayTotal and sumTotal hold the same sum), and the day's total in MJ/m2.
-    float dayTotal;
-    float sumDirect;
-    float sumDiffuse;
-    float sumReflected;
-    float sumTotal;
-    float dailyMJ;
+    RtString* place;           // place and country, typed in the form; not used by the model
+    RadiationState radiation;  // the seven numeric inputs, the hourly table, sums and working values
 
     // Number of hour lines in the last printed report.
     float printedHours;
@@ -42,27 +21,6 @@ struct CalculatorState {
     RtString* ruleLine;   // 60 '='
     RtString* shortRule;  // 70 x 196
     RtString* keyAnswer;  // last result of pollKey
-
-    // Working values of the model, kept after it ran.
-    float dayNumber;
-    float piApprox;
-    float radiansPerDegreeDivisor;
-    float latitudeRad;
-    float azimuthRad;
-    float slopeRad;
-    float sinLat, cosLat;
-    float sinAz, cosAz;
-    float sinSlope, cosSlope;
-    float declination, sinDecl, cosDecl;
-    float hour;  // loop counter of the hour loop
-    float hourAngle, sinHour, cosHour;
-    float cosIncidence;
-    float cosZenith;
-    float beamRatio;
-    float diffuseFraction;
-    float beamFactor;
-    float skyFactor;
-    float groundFactor;
 };
 
 // The calculator's variables. Starts all zero with null string pointers: the dialogue creates

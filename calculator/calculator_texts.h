@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's texts as code-page-437 bytes, each under its readable form.
 #pragma once
 

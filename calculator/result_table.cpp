@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "calculator/result_table.h"
 
 #include "calculator/calculator_state.h"
@@ -39,17 +40,17 @@ void textAt(int32_t row, int32_t column, RtString* text, int32_t line) {
 }
 
 // Number of hours with a positive total: the report's hour lines.
-float sunlitHours(const CalculatorState& c) {
+float sunlitHours(const RadiationState& r) {
     float count = 0;
     for (int h = 1; h <= 24; ++h)
-        if (c.totalRad[h] > 0) count = count + 1;
+        if (r.totalRad[h] > 0) count = count + 1;
     return count;
 }
 
 }  // namespace
 
 void showResultTable() {
-    const CalculatorState& c = calculator;
+    const RadiationState& r = calculator.radiation;
     textAt(2, 3, literal(tableTitle), 93);
     textAt(3, 2, literal(tableTop), 94);
     textAt(4, 2, literal(tableHeading), 95);
@@ -58,17 +59,17 @@ void showResultTable() {
         bool left = h <= 12;
         int32_t row = left ? h + 5 : h - 7;
         if (left) textAt(row, 2, literal(tableEmptyRow), 98);
-        float values[5] = {c.hourNumber[h], c.directRad[h], c.diffuseRad[h], c.reflectedRad[h], c.totalRad[h]};
+        float values[5] = {r.hourNumber[h], r.directRad[h], r.diffuseRad[h], r.reflectedRad[h], r.totalRad[h]};
         tableCells(row, left ? leftHalf : rightHalf, values, left ? 99 : 106);
     }
     textAt(18, 2, literal(tableBottom), 112);
     textAt(19, 2, literal(tableTotalsRow), 113);
     textAt(20, 2, literal(tableTotalsBottom), 114);
     // The hour cell of the totals row shows the count of sunlit hours, as the report does.
-    float sums[5] = {sunlitHours(c), c.sumDirect, c.sumDiffuse, c.sumReflected, c.sumTotal};
+    float sums[5] = {sunlitHours(r), r.sumDirect, r.sumDiffuse, r.sumReflected, r.sumTotal};
     tableCells(19, rightHalf, sums, 116);
     cursorTo(20, 3);
-    float mj = c.dailyMJ;
+    float mj = r.dailyMJ;
     printPicture(literal("####.##"), &mj, 1, false, false);
     endStatement(122);
     printLine(literal(screenUnit));
@@ -77,6 +78,7 @@ void showResultTable() {
 
 void printReport() {
     CalculatorState& c = calculator;
+    const RadiationState& r = c.radiation;
     printerEmptyLine();
     endStatement(135);
     printerEmptyLine();
@@ -93,10 +95,10 @@ void printReport() {
         const char* picture;
         float value;
     } inputs[] = {
-        {reportLatitude, " ###.##", c.latitude},     {reportDay, " ###", c.dayOfMonth},
-        {reportMonth, " ###", c.month},              {reportAzimuth, " ###.##", c.planeAzimuth},
-        {reportSlope, " ###.##", c.planeSlope},      {reportReflectance, "   #.##", c.groundReflectance},
-        {reportClearness, "   #.##", c.clearnessIndex},
+        {reportLatitude, " ###.##", r.latitude},     {reportDay, " ###", r.dayOfMonth},
+        {reportMonth, " ###", r.month},              {reportAzimuth, " ###.##", r.planeAzimuth},
+        {reportSlope, " ###.##", r.planeSlope},      {reportReflectance, "   #.##", r.groundReflectance},
+        {reportClearness, "   #.##", r.clearnessIndex},
     };
     int32_t line = 140;
     for (const auto& item : inputs) {
@@ -117,8 +119,8 @@ void printReport() {
     c.printedHours = 0;
     endStatement(152);
     for (int h = 1; h <= 24; ++h) {
-        if (c.totalRad[h] > 0) {
-            float values[5] = {c.hourNumber[h], c.directRad[h], c.diffuseRad[h], c.reflectedRad[h], c.totalRad[h]};
+        if (r.totalRad[h] > 0) {
+            float values[5] = {r.hourNumber[h], r.directRad[h], r.diffuseRad[h], r.reflectedRad[h], r.totalRad[h]};
             printPicture(literal(": #####.##  "), values, 5, true, true);
             endStatement(154);
             c.printedHours = c.printedHours + 1;
@@ -127,11 +129,11 @@ void printReport() {
     }
     printerLine(c.ruleLine);
     endStatement(157);
-    float totals[5] = {c.printedHours, c.sumDirect, c.sumDiffuse, c.sumReflected, c.sumTotal};
+    float totals[5] = {c.printedHours, r.sumDirect, r.sumDiffuse, r.sumReflected, r.sumTotal};
     printPicture(literal(": #####.##  "), totals, 5, true, true);
     endStatement(158);
     printToPrinter(literal(reportDaily), false);
-    float mj = c.dailyMJ;
+    float mj = r.dailyMJ;
     printPicture(literal("####.###"), &mj, 1, false, true);
     printerLine(literal(reportUnit));
     endStatement(159);

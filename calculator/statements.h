@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How the calculator's routine runs its statements: each statement is followed by the release
 // of its temporaries to the level recorded when the routine started and, when an event is
 // pending, by the statement check with the statement's line number.

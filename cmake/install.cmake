@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installation: the two programs, the desktop entry, the icon, the manual pages and the
 # software-centre metadata (AppStream), in the folders GNUInstallDirs names, so that
 # `cmake --install <build> --prefix /usr/local` puts HELIOX4 in the desktop's application menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in fonts' table, and the character grid they give a page.
 #include "console/builtin_fonts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The built-in fonts: numbers 8, 14 and 16 (8 pixels wide) and their double-width forms 9, 15
 // and 17, with their sizes and where their glyphs come from. The one table that page sizes,
 // text output on pixel pages and frame composition read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Clearing a page: blank cells over the print window and the last row (or the rows the kind
 // names) on a cell page, the fill colour over all pixels or the window's pixel rows on a pixel page.
 #include "console/page_internal.h"

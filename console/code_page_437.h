@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437: the character each byte's VGA glyph draws, by byte. One table for every place
 // that turns the program's bytes into Unicode or back: the glyph tables' build check, the
 // terminal's cells and the conversion of typed characters.

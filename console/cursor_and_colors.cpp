@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Colours, cursor position and shape, and the print window of the target page; the one
 // automatic switch of the screen to 80 x 50.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact decimal form of a value as 256 digits (one before the point, 255 after it in
 // exponent notation), so that the picture's own rounding works on exact digits. A single's
 // digits come from integer arithmetic; a double's from the C library's "% .255E". Rounding is
@@ -7,13 +8,12 @@
 
 #include "console/exact_digits.h"
 #include "console/picture_format.h"
+#include "platform/ascii.h"
 
 namespace {
 
 constexpr int32_t formDigits = 256;
 static_assert(singleDigitsMax <= formDigits && formDigits <= decimalDigitsCapacity);
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads " d.ddd...E+xx" / "-d.ddd...E-xx". Infinity and NaN have no digits before an 'E'.
 bool readExponentText(const char* text, DecimalForm* form) {

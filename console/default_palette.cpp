@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runtime's 256-colour default table.
 #include "console/text_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One character at the cursor: a cell on a cell page, a glyph of the built-in fonts on a
 // pixel page (the printer page).
 #include "console/builtin_fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact decimal expansion of a single with integer arithmetic alone. The value m x 2^e is
 // brought to a whole number N and a count of decimal places: N = m x 2^e with no places when
 // e >= 0, otherwise N = m x 5^-e with -e places (m x 2^e = m x 5^-e / 10^-e). N is held in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Exact decimal digits of a single-precision value by integer arithmetic: a finite single is
 // m x 2^e with a 24-bit m, so m x 2^e (e >= 0) or m x 5^-e (e < 0, then shifted -e decimal
 // places) held in base-10^9 limbs gives every digit of it, at most 112 of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the console's own files share beyond the public headers: record handling of the page
 // table, the unguarded forms of operations that text output calls in the middle of a print,
 // and the screen state that initPageTable resets.

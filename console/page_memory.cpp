@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Block moves and fills of page memory with relaxed atomic units, so that frame composition
 // may copy the shown page while it changes.
 #include "console/text_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page table: TextPage records in blocks of 4096 that never move (the composer may hold a
 // record while the table grows), a free list of released indexes reused first, and the page
 // copies of line input.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One field of a picture: what the field scan finds in the picture, and how a number is
 // written into it. Shared by the files of picture formatting only.
 #pragma once

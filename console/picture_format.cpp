@@ -1,4 +1,5 @@
-// The picture interpreter: copies literals, finds the value's field, writes it, and stops at
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The picture formatter: copies literals, finds the value's field, writes it, and stops at
 // the next field (whose start the next value begins at) or at the end of the picture.
 #include "console/picture_format.h"
 

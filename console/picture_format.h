@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture formatting: turns numbers into text through a picture such as "####.#" (digit places,
 // point, sign, fill, currency, commas, exponent, literals). The core works on plain bytes and
 // needs no page; the statement form prints the result through text output.
@@ -17,7 +18,7 @@ struct DecimalForm {
     uint8_t digits[decimalDigitsCapacity];   // '0'-'9', most significant first
 };
 
-// Bytes the interpreter appends to: bytes[0, length) are taken, bytes[length, capacity) free.
+// Bytes the formatter appends to: bytes[0, length) are taken, bytes[length, capacity) free.
 // The bytes are not zero-terminated.
 struct PictureBuffer {
     uint8_t* bytes;
@@ -44,7 +45,7 @@ bool decimalFromDouble(double value, DecimalForm* form);
 // given number (or, with number null, a string value of textLength bytes).
 int64_t pictureAppendBound(int32_t pictureLength, const DecimalForm* number, int32_t textLength);
 
-// The interpreter, from position (0-based) in the picture, for one value: a number (number not
+// The formatter, from position (0-based) in the picture, for one value: a number (number not
 // null; exponentLetter 'E' for singles, 'D' for doubles) or a string value (number null, text
 // of textLength bytes). Appends literals and the value's field to out and returns where the next
 // value's field starts. Needs out->capacity - out->length >= pictureAppendBound(...); with less

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The field scan of a picture: which characters make one numeric field, read with a small
 // state machine, and the string fields ('&', '!', '\ \').
 #include "console/picture_field.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture formatting as the program's statements use it: formatSingle on string values, and
 // the statement that formats several values with one picture and prints the result.
 #include <cstdint>

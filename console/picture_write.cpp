@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a number into one numeric field: sign place, overflow, fill, currency, commas,
 // leading zero, exponent, and the half-up rounding on the exact digits that rewrites the field.
 #include <cstring>

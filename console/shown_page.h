@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What frame composition reads of the text screen, from the service thread: the shown page
 // copied without a lock, and the two words through which a text-mode change and the composer
 // meet. The composer's whole view of the console.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The composer's copy of the shown page, taken on the service thread while the program thread
 // may be writing it. Every load is a relaxed atomic one, unit by unit as the writer stores, so
 // the copy can be torn but is never a data race.

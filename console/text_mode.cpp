@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text screen: its eight pages, the block that holds their cells, the selected pages and
 // the handshake that keeps frame composition away while the pages are remade.
 #include <algorithm>

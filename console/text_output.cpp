@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output at the cursor of the target page: control codes, the held line break after the
 // last column, wrapping, scrolling of the print window, and the printer's column and page rules.
 #include <algorithm>

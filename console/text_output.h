@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output: writes strings at the cursor of targetPage, acting on control codes, holding the
 // line break after the last column, breaking and scrolling the print window. While
 // printerLineState.active, the same code writes into the printer page and follows the printer's rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pages of the text screen and the printer: character cells (code page 437 byte + attribute)
 // or 8-bit pixels, with cursor, colours, print window and the held line break.
 // The program thread is the only writer. Frame composition reads the shown page from the

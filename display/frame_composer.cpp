@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/frame_composer.h"
 
 #include <cstdlib>
@@ -36,7 +37,9 @@ struct TurnState {
     CursorRows cursorRows;
 };
 
-void drawCell(uint32_t* frame, int frameWidth, const BuiltinFont& g, int x, int y, uint8_t ch, uint8_t a,
+// Draws one cell into the frame. True when a pixel of the frame changed: a cell drawn again for
+// its blink or cursor phase, or with another character that looks the same, may leave it as it was.
+bool drawCell(uint32_t* frame, int frameWidth, const BuiltinFont& g, int x, int y, uint8_t ch, uint8_t a,
               const TurnState& t) {
     uint32_t foreIndex = a & 15u;
     uint32_t backIndex;
@@ -52,9 +55,12 @@ void drawCell(uint32_t* frame, int frameWidth, const BuiltinFont& g, int x, int 
     const uint32_t fore = paletteCopy[foreIndex];
     const uint32_t back = paletteCopy[backIndex];
 
-    uint32_t* row = frame + size_t(y) * g.height * frameWidth + size_t(x) * g.width;
+    // The cell is drawn aside (glyphs are at most 16 x 16), then compared with the frame and
+    // copied into it row by row.
+    uint32_t cell[16 * 16];
     const uint8_t* src = g.table + size_t(ch) * g.bytesPerGlyph + g.firstByte;
-    for (int r = 0; r < g.height; ++r, row += frameWidth) {
+    for (int r = 0; r < g.height; ++r) {
+        uint32_t* row = cell + r * g.width;
         if (g.doubled) {
             for (int k = 0; k < g.width; k += 2, ++src) row[k] = row[k + 1] = *src ? fore : back;
         } else {
@@ -63,10 +69,19 @@ void drawCell(uint32_t* frame, int frameWidth, const BuiltinFont& g, int x, int 
     }
     if (t.cursorShown == 1 && t.cursorPhase == 1 && x == t.cx && y == t.cy) {
         const uint32_t colour = paletteCopy[a & 15u];
-        uint32_t* top = frame + size_t(y) * g.height * frameWidth + size_t(x) * g.width;
         for (int r = t.cursorRows.first; r <= t.cursorRows.last; ++r)
-            for (int k = 0; k < g.width; ++k) top[size_t(r) * frameWidth + k] = colour;
+            for (int k = 0; k < g.width; ++k) cell[r * g.width + k] = colour;
     }
+    bool differs = false;
+    uint32_t* top = frame + size_t(y) * g.height * frameWidth + size_t(x) * g.width;
+    const size_t rowBytes = size_t(g.width) * sizeof(uint32_t);
+    for (int r = 0; r < g.height; ++r) {
+        uint32_t* row = top + size_t(r) * frameWidth;
+        if (std::memcmp(row, cell + r * g.width, rowBytes) == 0) continue;
+        std::memcpy(row, cell + r * g.width, rowBytes);
+        differs = true;
+    }
+    return differs;
 }
 
 // Reads the shown page into pageCells and pagePalette; the number of cell bytes, 0 for none.
@@ -80,7 +95,9 @@ uint32_t copyShownPage(ShownPageView* view) {
     return 0;
 }
 
-// Composes a cell page into the target slot. True when a frame was drawn.
+// Composes a cell page into the target slot. True when a frame was drawn that differs from the
+// previous one; a turn whose redrawn cells came out pixel for pixel as they were makes no frame
+// (the previous frame stays the newest, and the copies still move on to this turn's cells).
 bool composeCellPage(FrameSlot* target, int* valid) {
     ShownPageView view{};
     uint32_t have = copyShownPage(&view);
@@ -137,6 +154,7 @@ bool composeCellPage(FrameSlot* target, int* valid) {
     target->width = fw;
     target->height = fh;
 
+    target->baseSerial = 0;
     if (*valid == 1) {
         FrameSlot* previous = newestFinishedFrame();
         if (!previous) {
@@ -146,9 +164,13 @@ bool composeCellPage(FrameSlot* target, int* valid) {
             *valid = 0;  // a frame of another size cannot be the base: draw every cell
         } else {
             std::memcpy(target->pixels, previous->pixels, need);
+            target->baseSerial = previous->serial.load(std::memory_order_relaxed);
         }
     }
 
+    // A frame drawn in full is new whatever it shows; an incremental one only if a cell changed.
+    bool differs = *valid == 0;
+    int changedTop = *valid == 0 ? 0 : fh, changedBottom = fh - 1;
     const uint8_t* cells = pageCells.data();
     uint8_t* old = previousCells.data();
     for (int y = 0; y < height; ++y) {
@@ -163,7 +185,11 @@ bool composeCellPage(FrameSlot* target, int* valid) {
                 continue;
             old[i] = ch;
             old[i + 1] = a;
-            drawCell(target->pixels, fw, g, x, y, ch, a, t);
+            if (drawCell(target->pixels, fw, g, x, y, ch, a, t)) {
+                differs = true;
+                if (changedTop > y * g.height) changedTop = y * g.height;
+                changedBottom = (y + 1) * g.height - 1;
+            }
         }
     }
     previousBlinkPhase = t.blinkPhase;
@@ -171,7 +197,9 @@ bool composeCellPage(FrameSlot* target, int* valid) {
     previousCursorX = t.cx;
     previousCursorY = t.cy;
     *valid = 1;
-    return true;
+    target->changedTop = changedTop;
+    target->changedBottom = changedBottom;
+    return differs;
 }
 
 // A text-mode change waits for the composer to stand still: answer the request.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame composition: the service thread turns the shown text page into a 32-bit picture in a
 // slot of the frame ring. It is incremental: only cells whose character, attribute, blink or
 // cursor state changed are drawn again, on top of a copy of the previous frame, and a turn

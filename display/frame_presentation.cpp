@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/frame_presentation.h"
 
 #include <GL/glew.h>
@@ -35,6 +36,7 @@ struct GlStateCache {
 
 std::vector<TextureRecord> textures;  // handle = index + 1
 int frameTexture = 0;
+int64_t frameTextureSerial = 0;  // serial of the frame whose pixels frameTexture holds
 int barTexture = 0;
 GlStateCache cache;
 int renderMode = 0;  // 0 none: the projection is set before the next drawing; 1 two-dimensional
@@ -228,8 +230,31 @@ int uploadTexture(const uint32_t* pixels, int w, int h) {
     }
     cache.boundTexture = -1;  // bound behind the cache's back
     stats.uploads += 1;
+    stats.rowsUploaded += h;
     stats.lastPadded = t.padded;
     return handle;
+}
+
+// A new frame drawn on a copy of the one the texture holds: only its changed rows are uploaded
+// into that texture. False when the texture cannot be brought up to date that way (another
+// base, another size, a padded or mipmapped texture): it is then made anew.
+bool updateChangedRows(const FrameSlot* slot, int64_t serial) {
+    TextureRecord* t = textureRecord(frameTexture);
+    if (!t || t->padded != 0 || slot->baseSerial == 0 || slot->baseSerial != frameTextureSerial ||
+        t->width != slot->width || t->height != slot->height || slot->changedTop < 0 ||
+        slot->changedBottom >= slot->height)
+        return false;
+    if (slot->changedTop <= slot->changedBottom) {
+        flushQueue();
+        glBindTexture(GL_TEXTURE_2D, t->name);
+        cache.boundTexture = -1;  // bound behind the cache's back
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, slot->changedTop, slot->width, slot->changedBottom - slot->changedTop + 1,
+                        GL_BGRA, GL_UNSIGNED_BYTE, slot->pixels + size_t(slot->changedTop) * size_t(slot->width));
+        stats.uploads += 1;
+        stats.rowsUploaded += slot->changedBottom - slot->changedTop + 1;
+    }
+    frameTextureSerial = serial;
+    return true;
 }
 
 void drawBars(int fw, int fh) {
@@ -331,11 +356,15 @@ void presentFrame(const FrameSlot* slot, bool newFrame, int ww, int wh, const Sc
     targetWindow();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (newFrame && frameTexture != 0) {
+    const int64_t serial = slot->serial.load(std::memory_order_relaxed);
+    if (newFrame && frameTexture != 0 && !updateChangedRows(slot, serial)) {
         deleteTexture(frameTexture);
         frameTexture = 0;
     }
-    if (newFrame || frameTexture == 0) frameTexture = uploadTexture(slot->pixels, fw, fh);
+    if (frameTexture == 0) {
+        frameTexture = uploadTexture(slot->pixels, fw, fh);
+        frameTextureSerial = serial;
+    }
     if (frameTexture == 0) {
         alertText("Invalid software_screen_hardware_frame!!");
         return;

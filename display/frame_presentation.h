@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame presentation: draws the frame on display into the window with OpenGL, as a texture
 // uploaded once per new frame and drawn as two triangles, one to one, stretched, or scaled
 // with black bars. Display thread only; a small cache keeps each GL state from being set twice.
@@ -40,15 +41,19 @@ const uint32_t* padToPowersOfTwo(const uint32_t* pixels, int w, int h, std::vect
 extern int framebufferObjects;
 
 // Draws the frame in slot (on display) into a ww x wh client area. newFrame: the display
-// callback took this frame in this run, so its texture is made anew; otherwise it is reused.
+// callback took this frame in this run, so its texture is brought up to date (only the changed
+// rows when it was drawn on a copy of the frame the texture holds, else made anew); otherwise it
+// is reused.
 void presentFrame(const FrameSlot* slot, bool newFrame, int ww, int wh, const ScreenSettings& screen);
 
 // Forgets the projection so that the next drawing sets it up for a new window size.
 void resetRenderMode();
 
-// Uploads made so far and how the last one went (0 own size, 1 padded, 2 mipmaps).
+// Uploads made so far (whole textures and changed rows), the pixel rows they carried, and how
+// the last whole texture went (0 own size, 1 padded, 2 mipmaps).
 struct UploadStats {
     int64_t uploads;
+    int64_t rowsUploaded;
     int lastPadded;
 };
 UploadStats textureUploadStats();

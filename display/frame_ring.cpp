@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/frame_ring.h"
 
-FrameSlot frameRing[3] = {{{slotFree}, {0}, nullptr, 0, 0, 0},
-                          {{slotFree}, {0}, nullptr, 0, 0, 0},
-                          {{slotFree}, {0}, nullptr, 0, 0, 0}};
+FrameSlot frameRing[3] = {{{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0},
+                          {{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0},
+                          {{slotFree}, {0}, nullptr, 0, 0, 0, 0, 0, 0}};
 std::atomic<int64_t> latestStepSerial{0};
 
 namespace {
@@ -94,6 +95,16 @@ FrameSlot* takeFrameForDisplay() {
         return chosen;
     }
     return shown;
+}
+
+bool newerFrameReady() {
+    int64_t shown = 0;
+    for (FrameSlot& slot : frameRing)
+        if (slot.state.load(std::memory_order_acquire) == slotOnDisplay) shown = slot.serial.load(std::memory_order_relaxed);
+    for (FrameSlot& slot : frameRing)
+        if (slot.state.load(std::memory_order_acquire) == slotReady && slot.serial.load(std::memory_order_relaxed) > shown)
+            return true;
+    return false;
 }
 
 void resetFrameRing() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame ring: three slots through which the service thread (composition) hands finished
 // 640 x 400 pictures to the display thread, with per-slot state words and no lock.
 #pragma once
@@ -16,6 +17,11 @@ struct FrameSlot {
     int32_t width;
     int32_t height;
     int32_t capacity;              // bytes allocated at pixels (only grows)
+    // What changed from the frame it was drawn on a copy of: that frame's serial (0 when drawn
+    // in full) and the pixel rows that differ from it, changedTop to changedBottom inclusive.
+    int64_t baseSerial;
+    int32_t changedTop;
+    int32_t changedBottom;
 };
 
 extern FrameSlot frameRing[3];
@@ -32,6 +38,10 @@ FrameSlot* newestFinishedFrame();
 // Display thread: the newest finished frame becomes the frame on display and the one shown
 // before is freed. Returns the slot on display, or nullptr when there is none.
 FrameSlot* takeFrameForDisplay();
+
+// Display thread: whether takeFrameForDisplay would now take a frame that is not on display (a
+// ready frame newer than the one shown). Looks only; moves no slot.
+bool newerFrameReady();
 
 // Every slot free with serial 0 (buffers kept); latestStepSerial 0. For a fresh start in tests.
 void resetFrameRing();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "display/window_loop.h"
 
 #include <GL/glew.h>
@@ -14,9 +15,10 @@
 
 #include "display/frame_presentation.h"
 #include "display/frame_ring.h"
+#include "display/display_loss.h"
+#include "display/key_state.h"
+#include "display/window_keys.h"
 #include "input/key_events.h"
-#include "input/window_keys.h"
-#include "platform/display_loss.h"
 #include "platform/process.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_end.h"
@@ -51,7 +53,8 @@ int fullScreenMode = 0;
 int fullScreenRequest = -1;
 int smoothScaling = 0;
 int drawingGuard = 0;
-int64_t lastDrawnSerial = 0;
+int swapOwed = 0;  // the last redraw came while paused and was not swapped in
+int drawnSmoothing = -1;  // smoothScaling of the last redraw; -1 before the first
 const FrameSlot* frameOnDisplay = nullptr;  // the slot the last redraw showed
 
 // Why no window can be had: one line on stderr naming the display and the reason, and how to
@@ -119,10 +122,20 @@ int checkOpenGlDisplay(const char* name) {
 std::atomic<int> fullScreenCyclesAsked{0};
 void askFullScreenCycle() { fullScreenCyclesAsked.fetch_add(1, std::memory_order_acq_rel); }
 
+// Whether the window shows something other than what it should: a newer frame waits, the window
+// was reshaped, a full-screen change is asked, the smoothing changed (Alt+Enter between the
+// sharp and the smooth variant of a full-screen mode), or a redraw made while paused is still
+// unswapped and the pause is over. A composition step that made no new frame changes none of these.
+bool redrawWanted() {
+    return newerFrameReady() || fullScreenRequest != -1 || windowReshaped != 0 ||
+           (drawnSmoothing != -1 && drawnSmoothing != smoothScaling) ||
+           (swapOwed != 0 && programPaused.load(std::memory_order_acquire) == 0);
+}
+
 void redisplayTimer(int) {
     for (int n = fullScreenCyclesAsked.exchange(0, std::memory_order_acq_rel); n > 0; --n) cycleFullScreen();
     // Once the window is gone freeglut would end the process on a redisplay request.
-    if (glutGetWindow() != 0) glutPostRedisplay();
+    if (glutGetWindow() != 0 && redrawWanted()) glutPostRedisplay();
     std::this_thread::sleep_for(std::chrono::milliseconds(timerSleepMs));
     int interval = int(1000.0 / frameRate) - timerSleepMs;
     if (interval <= 0) interval = 1;
@@ -147,11 +160,9 @@ void displayCallback() {
         drawingGuard = 0;
         return;
     }
-    const int64_t stepSerial = latestStepSerial.load(std::memory_order_acquire);
-    if (stepSerial == lastDrawnSerial && slot == before && fullScreenRequest == -1 && windowReshaped == 0) {
-        drawingGuard = 0;  // nothing changed: no drawing, no swap
-        return;
-    }
+    // Every run draws (and swaps, unless paused). The timer asks for a run only when
+    // redrawWanted finds something new; every other run is freeglut's, for a window whose
+    // contents were lost (exposed, mapped, resized), which is drawn again with the same frame.
     const Size frame{slot->width, slot->height};
     windowReshaped = 0;
 
@@ -181,9 +192,11 @@ void displayCallback() {
     }
 
     presentFrame(slot, slot != before, windowSize.w, windowSize.h, {fullScreenMode, smoothScaling, resizeMode});
-    lastDrawnSerial = stepSerial;
-    // While paused the last shown image stays: the new one is drawn but not swapped in.
-    if (programPaused.load(std::memory_order_acquire) == 0) glutSwapBuffers();
+    drawnSmoothing = smoothScaling;
+    // While paused the last shown image stays: the new one is drawn but not swapped in, and is
+    // drawn and swapped again once the pause is over.
+    swapOwed = programPaused.load(std::memory_order_acquire) == 0 ? 0 : 1;
+    if (swapOwed == 0) glutSwapBuffers();
     drawingGuard = 0;
 }
 
@@ -229,6 +242,8 @@ void prepareWindowSystem() {
     // The X input method needs the user's character type; numbers keep the C locale's point.
     std::setlocale(LC_CTYPE, "");
     installDisplayLossHandler(endAfterDisplayLoss);
+    // Start-up's held keys and the lock-key synchronisation read the X server's keyboard.
+    setKeyStateSource(lockKeyToggles, heldModifierKeys);
 }
 
 void openWindow(int argc, char** argv) {

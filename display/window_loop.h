@@ -1,13 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program window: one freeglut window with a double-buffered OpenGL context, opened by the
 // display thread at the end of start-up, whose event loop then runs for the life of the
-// process. A timer asks for a redraw about every 16 ms; the display callback shows the newest
-// frame of the ring, keeps the window at 640 x 400 and carries out full-screen requests.
+// process. A timer looks about every 16 ms and asks for a redraw only when there is something new
+// to show (a newer frame, a reshape, a full-screen request); freeglut asks for one when the
+// window's contents were lost. The display callback shows the newest frame of the ring, keeps
+// the window at 640 x 400 and carries out full-screen requests. At rest nothing is drawn.
 #pragma once
 #include <string>
 
 // Before anything opens an X connection (start-up, before the threads): the locale's character
 // type for the X input method (numbers stay C) and the handler that ends the program with code 1
-// and one line on stderr when the connection to the display is lost. openWindow calls it too.
+// and one line on stderr when the connection to the display is lost, and the X server's keyboard
+// as the key events' key-state source. openWindow calls it too.
 void prepareWindowSystem();
 
 // Why no window could be had on the display the command line ("-display NAME") or DISPLAY

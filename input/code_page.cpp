@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/code_page.h"
 
 #include "console/code_page_437.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typed characters reach us as Unicode code points (the X input method, a terminal's UTF-8);
 // the runtime's text is code page 437 end to end, so every character is converted before it is
 // queued. A letter that code page 437 lacks is folded to the same letter without its mark

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/field_check.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/ascii.h"
 
 namespace {
 
@@ -24,8 +27,6 @@ constexpr FloatLimits doubleLimits{true, true, 322, 309, "17976931", 16, -323, "
 constexpr FloatLimits extendedLimits{false, true, 0, 0, "", 0, 0, "", "%lf"};
 
 constexpr int maxFieldText = 512;
-
-bool isDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 void storeBytes(void* target, const void* value, int bytes, uint32_t type) {
     if (!(type & typeNoStore)) std::memcpy(target, value, static_cast<size_t>(bytes));

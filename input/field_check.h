@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The check of one numeric field of a typed line against its variable's type: a field that
 // could not become a value of that type is refused as soon as the offending character is typed.
 // A field that passes is converted and stored, so the variable always holds what is on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The translation of a key and the modifiers held with it into a key-queue entry, one row per
 // character 0-255 and one per extended scan code 0-188 (row 256 + scan).
 #pragma once

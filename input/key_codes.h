@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runtime key codes: the values that key events carry from the window layer to keyDown and
 // keyUp. Characters are their own byte; extended keys are their PC scan code times 256; locks,
 // modifiers, Pause and Break live above 100000, out of the way of both.

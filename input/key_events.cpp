@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/key_events.h"
 
 #include <algorithm>
@@ -6,7 +7,6 @@
 
 #include "input/key_code_table.h"
 #include "input/key_queue.h"
-#include "platform/key_state.h"
 #include "runtime/program_frame.h"
 #include "runtime/thread_flags.h"
 
@@ -20,8 +20,9 @@ namespace {
 std::mutex keyEventLock;
 std::vector<HeldKey> heldKeys;
 
-uint32_t (*togglesSource)() = lockKeyToggles;
-uint32_t (*heldSource)() = heldModifierKeys;
+uint32_t noKeyState() { return 0; }
+uint32_t (*togglesSource)() = noKeyState;
+uint32_t (*heldSource)() = noKeyState;
 
 // Closing bits for a program that handles the close itself (never the calculator).
 enum : int32_t { closeByAltF4 = 1, closeByBreak = 2 };
@@ -225,6 +226,6 @@ void resetKeyboard() {
 }
 
 void setKeyStateSource(uint32_t (*toggles)(), uint32_t (*heldModifiers)()) {
-    togglesSource = toggles ? toggles : lockKeyToggles;
-    heldSource = heldModifiers ? heldModifiers : heldModifierKeys;
+    togglesSource = toggles ? toggles : noKeyState;
+    heldSource = heldModifiers ? heldModifiers : noKeyState;
 }

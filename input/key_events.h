@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key events: the set of keys held down, the combinations that act on the program itself
 // (end, pause, full screen), and the translation of every other press into a key-queue entry
 // by the Shift, Ctrl and Alt keys held. Called on the display thread (window callbacks and the
@@ -46,6 +47,23 @@ void syncLockKeysNow(uint32_t eventModifiers);
 // then an empty key queue.
 void resetKeyboard();
 
-// Replaces the system's key state (lockKeyToggles, heldModifierKeys of platform/key_state.h)
-// for tests; null restores the system's.
+// The keyboard's own state, read at start-up (resetKeyboard) and by the lock-key
+// synchronisation: the lock toggles and the modifier keys physically held.
+// Bits of lockKeyToggles().
+enum : uint32_t { capsLockToggle = 1, numLockToggle = 2, scrollLockToggle = 4 };
+
+// Bits of heldModifierKeys().
+enum : uint32_t {
+    heldLeftShift = 1,
+    heldRightShift = 2,
+    heldLeftCtrl = 4,
+    heldRightCtrl = 8,
+    heldLeftAlt = 16,
+    heldRightAlt = 32,
+    heldScrollLock = 64,
+};
+
+// Sets where that state is read: the window installs the X server's (display/key_state.h), a
+// test its own. Null for either: no toggle on, no key held (the state of a keyboard that reports
+// neither, such as a terminal's).
 void setKeyStateSource(uint32_t (*toggles)(), uint32_t (*heldModifiers)());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The key queue between key events (display thread) and the single-key read (program thread):
 // a ring of 16 two-byte entries (character byte, scan byte) modelled on the PC keyboard buffer,
 // addressed by byte offsets 30, 32, ..., 60. It holds at most 15 keys; a key that finds it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line input: reads one typed line into the variables of the input slots, checking the line
 // after every keystroke and refusing on the spot a character that would make the current field
 // impossible for its variable. The field being typed is stored after every accepted key, so at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The single-key read lives apart from the ring so that users of the ring alone do not pull in
 // the string store.
 #include <thread>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "model/radiation_model.h"
 
 #include <bit>
@@ -86,14 +87,14 @@ HourTrig hourTrigOf() {
     return t;
 }
 
-bool samePlane(const CalculatorState& a, const CalculatorState& b) {
+bool samePlane(const RadiationState& a, const RadiationState& b) {
     return std::bit_cast<uint32_t>(a.latitude) == std::bit_cast<uint32_t>(b.latitude) &&
            std::bit_cast<uint32_t>(a.planeAzimuth) == std::bit_cast<uint32_t>(b.planeAzimuth) &&
            std::bit_cast<uint32_t>(a.planeSlope) == std::bit_cast<uint32_t>(b.planeSlope);
 }
 
 // The whole computation for one state, with the sines and cosines of its plane and of the hours.
-void computeWith(CalculatorState& s, const PlaneTrig& p, const HourTrig& hours) {
+void computeWith(RadiationState& s, const PlaneTrig& p, const HourTrig& hours) {
     s.dayNumber = static_cast<float>((wide(s.month) - 1) * daysPerMonth + s.dayOfMonth);
 
     s.piApprox = p.piApprox;
@@ -190,16 +191,16 @@ void computeWith(CalculatorState& s, const PlaneTrig& p, const HourTrig& hours) 
 
 }  // namespace
 
-void computeHourlyRadiation(CalculatorState& s) {
+void computeHourlyRadiation(RadiationState& s) {
     computeWith(s, planeTrigOf(s.latitude, s.planeAzimuth, s.planeSlope), hourTrigOf());
 }
 
-void computeHourlyRadiationBatch(CalculatorState* states, size_t count) {
+void computeHourlyRadiationBatch(RadiationState* states, size_t count) {
     if (count == 0) return;
     const HourTrig hours = hourTrigOf();
     PlaneTrig plane = planeTrigOf(states[0].latitude, states[0].planeAzimuth, states[0].planeSlope);
     for (size_t i = 0; i < count; ++i) {
-        CalculatorState& s = states[i];
+        RadiationState& s = states[i];
         if (i > 0 && !samePlane(s, states[i - 1])) {
             plane = planeTrigOf(s.latitude, s.planeAzimuth, s.planeSlope);
         }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Process-level services: the executable's folder, the floating-point unit, the end of the process.
 #pragma once
 #include <string>

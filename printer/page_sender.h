@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sends a page image to the default printer as a one-page document named "Document": the page
 // is stretched to the printer's printable area by nearest-pixel scaling and goes out row by
 // row, so the printer-sized image is never held whole in memory.
 #pragma once
 #include <cstdint>
 
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 
 // The printer calls a send goes through: CUPS by default; tests put their own in its place.
 struct PrinterBackend {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "printer/printer_page.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer page: printed text is drawn by text output as black on a white 640 x 960 pixel
 // page (80 columns by 60 lines of the 8 x 16 font), which goes to the default printer when it
 // is full, on a form feed, 10 seconds after the last print, or at the end of the program.

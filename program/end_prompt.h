@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The end of the program as the user sees it: "Press any key to continue" on the last row of
 // the shown page, then a wait for a key typed after the message. Start-up installs it as the
 // runtime's end-of-program prompt (setEndOfProgramPrompt), so the runtime needs neither the

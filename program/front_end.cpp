@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "program/front_end.h"
 
 #include <unistd.h>
@@ -6,15 +7,27 @@
 #include <cstring>
 #include <string>
 
-#include "console/glyph_tables.h"
 #include "display/frame_composer.h"
-#include "display/window_loop.h"
 #include "input/key_events.h"
+
+#ifdef __EMSCRIPTEN__
+#include "web/web_front.h"
+#else
+#include "console/glyph_tables.h"
+#include "display/window_loop.h"
 #include "platform/process.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 #include "terminal/terminal_front.h"
+#endif
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// In a web browser the page is the only front end.
+// Its composer draws the blinking cursor, as the window's does: the passes go on while the
+// program waits.
+constexpr FrontEnd web{prepareWebFrontEnd, composeFrame, syncLockKeys, nullptr, runWebFrontEnd, false};
+#else
 
 // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr line
 // alone stands for them. The locale and the display-loss handler are set before any thread.
@@ -42,6 +55,7 @@ void runTerminal(int, char**) {
 constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow, false};
 constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal,
                             true};
+#endif
 
 }  // namespace
 
@@ -55,6 +69,9 @@ FrontEndOption frontEndOption(int argc, char** argv) {
     return choice;
 }
 
+#ifdef __EMSCRIPTEN__
+const FrontEnd& chooseFrontEnd(int, char**) { return web; }
+#else
 const FrontEnd& chooseFrontEnd(int argc, char** argv) {
     switch (frontEndOption(argc, argv)) {
     case FrontEndOption::terminal: return terminal;
@@ -72,3 +89,4 @@ const FrontEnd& chooseFrontEnd(int argc, char** argv) {
     std::fprintf(stderr, "heliox4: %s: running in this terminal\n", problem.c_str());
     return terminal;
 }
+#endif

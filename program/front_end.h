@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front ends the program can be presented through: the freeglut window, or the terminal it
-// was started from. Start-up picks one with chooseFrontEnd and wires its steps in.
+// was started from; built for a web browser, the page (web/). Start-up picks one with
+// chooseFrontEnd and wires its steps in.
 #pragma once
 
 struct FrontEnd {
@@ -19,6 +21,6 @@ struct FrontEnd {
 enum class FrontEndOption { automatic, terminal, window };
 FrontEndOption frontEndOption(int argc, char** argv);
 
-// The front end this process runs with. Automatic choice of the terminal says so in one line
+// The front end this process runs with (in a web browser always the page). Automatic choice of the terminal says so in one line
 // on stderr.
 const FrontEnd& chooseFrontEnd(int argc, char** argv);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "program/program_start.h"
 
 #include <unistd.h>
@@ -16,7 +17,6 @@
 #include "runtime/thread_flags.h"
 
 namespace {
-std::string commandLine;
 const FrontEnd* frontEnd = nullptr;
 
 // The last step of the exit sequence: the front end gives back what it took (a terminal's
@@ -26,17 +26,6 @@ void finalStep() {
     finalPrinterFlush();
 }
 }  // namespace
-
-std::string joinCommandLine(int argc, char** argv) {
-    std::string joined;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) joined += ' ';
-        joined += argv[i];
-    }
-    return joined;
-}
-
-const std::string& programCommandLine() { return commandLine; }
 
 void startProgram(int argc, char** argv, void (*program)()) {
     frontEnd = &chooseFrontEnd(argc, argv);
@@ -49,7 +38,6 @@ void startProgram(int argc, char** argv, void (*program)()) {
     // runs where it was started, which nothing the calculator does depends on.
     const std::string folder = executableFolder();
     if (!folder.empty()) [[maybe_unused]] const int changed = chdir(folder.c_str());
-    commandLine = joinCommandLine(argc, argv);
     initRuntimeClock();
     resetKeyboard();
 

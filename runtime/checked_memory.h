@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Memory the runtime takes from the C heap, through one place. mustAllocate and mustReallocate
 // never fail silently: when the memory cannot be had they end the process with the critical
 // error the caller names. tryAllocate and tryReallocate return nullptr to callers that report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // String descriptors: carved from blocks of 65536 zeroed descriptors, never returned; released
 // descriptors wait on a stack and are reused first.
 #include <vector>

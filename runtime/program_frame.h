@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame the program runs in: the statement check, the reset at the start of every cycle,
 // the end of the program, and the worker threads with the exit sequence.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The subroutine return stack of the program's subroutine calls.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The string operations of the program: creation, assignment with take-over, concatenation,
 // comparison, freeing and the release of a statement's temporaries.
 #include "runtime/rt_string.h"

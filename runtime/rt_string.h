@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // String values of the program: pooled descriptors whose bytes live in one growable,
 // bump-allocated string heap. Temporaries (results of string expressions) are listed in the
 // temp list and released after every statement; assigning a temporary to a variable takes its

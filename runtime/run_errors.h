@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Numbered run-time errors, critical errors and alerts.
 // A run-time error is recorded as pending and reported by the statement check through the
 // error dialog; while one is pending, runtime operations called by statements do nothing.

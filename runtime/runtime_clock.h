@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runtime clock: the process clock tied to the local time of day at start-up.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The string heap: one bump-allocated buffer holding the bytes of every heap string, and
 // heapList, its slots in address order. Compaction keeps the order; growth rebases every string.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Inside of the string store: the state and helpers shared by descriptor_pool.cpp,
 // string_heap.cpp, temp_list.cpp and rt_string.cpp. Other modules use rt_string.h only.
 #pragma once

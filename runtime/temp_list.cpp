@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // tempList: the temporaries of the running statements. Slot 0 is a sentinel that is never
 // vacated, so the count (the temp level) never drops below 1.
 #include "runtime/checked_memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ending the program from a thread that cannot go on (its X connection is gone): the program
 // ends through the exit sequence with the code given, and the calling thread never returns.
 #pragma once

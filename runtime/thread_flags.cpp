@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "runtime/thread_flags.h"
 
 std::atomic<int32_t> pendingEvent{0};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The flags and counters through which the four threads talk. Each is written with a single
 // store and polled with short sleeps; no lock guards them. Requests are published with release
 // stores and read with acquire loads, so what a thread wrote before raising a flag is visible

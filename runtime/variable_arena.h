@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Storage of the program's variables: a bump arena that is never freed. A request that does not
 // fit opens a new block of twice the previous size plus the request; older blocks stay put.
 #pragma once

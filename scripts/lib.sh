@@ -1,20 +1,28 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the scripts: installing what is missing and building.
 # shellcheck shell=bash
 HELIOX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Packages to build and run the program.
 RUN_PACKAGES=(g++ cmake make pkg-config freeglut3-dev libglew-dev libglu1-mesa-dev libcups2-dev
-  libx11-dev libxtst-dev console-data libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libexpat1-dev libncurses-dev)
+  libx11-dev libxtst-dev libxdamage-dev console-data libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libexpat1-dev libncurses-dev
+  nlohmann-json3-dev)
 # Packages the tests add: an X server and its tools (xdotool; xwd from x11-apps for the
 # screenshots; setxkbmap), ImageMagick's convert for scripts/screenshots, a CUPS scheduler with
-# a PDF queue (cupsd, lpadmin, lpstat, cupsreject), pdftoppm, desktop-file-validate and man.
+# a PDF queue (cupsd, lpadmin, lpstat, cupsreject), pdftoppm, desktop-file-validate, man, and
+# strace to make reads fail.
 TEST_PACKAGES=(xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick cups cups-client cups-bsd
-  printer-driver-cups-pdf poppler-utils time desktop-file-utils man-db tmux)
+  printer-driver-cups-pdf poppler-utils time desktop-file-utils man-db tmux strace)
+# Packages scripts/web adds (Emscripten with its node and acorn, ccache), and its tests: Debian's
+# Chromium, driven headless through the DevTools protocol over python3-websocket.
+WEB_PACKAGES=(emscripten nodejs node-acorn ccache)
+WEB_TEST_PACKAGES=(chromium python3-websocket)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Packages scripts/package and the package test add: dpkg-shlibdeps (dpkg-dev) and file for
-# CPack's Debian generator, lintian, appstreamcli, and fakeroot for dpkg when not root.
-PACKAGE_PACKAGES=(dpkg-dev file lintian appstream fakeroot)
+# Packages scripts/package and the package test add: dpkg-buildpackage (dpkg-dev) and
+# debhelper to build the Debian packages, hardening-check (devscripts), file, lintian,
+# appstreamcli, and fakeroot for dpkg when not root.
+PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian appstream fakeroot)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

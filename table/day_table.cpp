@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/day_table.h"
 
 #include "table/inputs.h"
 #include "table/table_output.h"
 
-void writeDayCsv(const CalculatorState& s) {
+void writeDayCsv(const RadiationState& s) {
     outText("hour,direct,diffuse,reflected,total\n");
     for (int h = 1; h <= 24; ++h) {
         for (const float* column : {s.hourNumber, s.directRad, s.diffuseRad, s.reflectedRad}) {
@@ -23,7 +24,7 @@ void writeDayCsv(const CalculatorState& s) {
     outText("\n");
 }
 
-void writeDayJson(const CalculatorState& s) {
+void writeDayJson(const RadiationState& s) {
     outText("{\n  \"inputs\": {");
     for (size_t i = 0; i < inputCount; ++i) {
         outText(i == 0 ? "\"" : ", \"");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/number_reading.h"
 
 #include <charconv>
@@ -5,9 +6,9 @@
 #include <cstdlib>
 #include <system_error>
 
-namespace {
+#include "platform/ascii.h"
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Length of the run of digits at text[i...].
 size_t digitsAt(std::string_view text, size_t i) {
@@ -18,12 +19,15 @@ size_t digitsAt(std::string_view text, size_t i) {
 
 }  // namespace
 
-const char* readNumber(std::string_view text, float& value) {
+namespace {
+
+// Checks the plain decimal syntax; nonzero tells whether any digit of the mantissa is not 0.
+const char* checkDecimal(std::string_view text, bool& nonzero) {
     if (text.empty()) return "empty value";
     size_t i = 0;
     if (text[i] == '-') ++i;
     const size_t whole = digitsAt(text, i);
-    bool nonzero = false;
+    nonzero = false;
     for (size_t k = i; k < i + whole; ++k) nonzero |= text[k] != '0';
     i += whole;
     size_t fraction = 0;
@@ -42,24 +46,74 @@ const char* readNumber(std::string_view text, float& value) {
         i += exponent;
     }
     if (i != text.size()) return "not a plain decimal number";
+    return nullptr;
+}
 
-    // The syntax is a subset of what from_chars reads, which rounds correctly to single.
-    float v = 0;
+// Converts checked text to float or double: from_chars rounds correctly; where it gives up
+// (beyond the type's range, or a subnormal result) strtof/strtod round the same digits the C
+// way and tell which it is.
+template <class T>
+const char* convertDecimal(std::string_view text, bool nonzero, T& value) {
+    T v = 0;
     const char* first = text.data() + (text[0] == '-' ? 1 : 0);
     auto [end, ec] = std::from_chars(first, text.data() + text.size(), v);
     if (ec == std::errc::result_out_of_range) {
-        // Beyond single precision, or so small that from_chars gives up (it may for subnormal
-        // results): strtof rounds the same digits the C way and tells which it is.
         const std::string copy(first, text.data() + text.size());
-        v = std::strtof(copy.c_str(), nullptr);
+        if constexpr (sizeof(T) == sizeof(float)) {
+            v = std::strtof(copy.c_str(), nullptr);
+        } else {
+            v = std::strtod(copy.c_str(), nullptr);
+        }
         ec = std::errc();
         end = text.data() + text.size();
     }
-    if (std::isinf(v)) return "too large for a single-precision number";
+    if (std::isinf(v)) {
+        return sizeof(T) == sizeof(float) ? "too large for a single-precision number"
+                                          : "too large for a double-precision number";
+    }
     if (ec != std::errc() || end != text.data() + text.size()) return "not a plain decimal number";
     if (v == 0 && nonzero) return "too small: a nonzero value that would be read as zero";
     value = text[0] == '-' ? -v : v;
     return nullptr;
+}
+
+}  // namespace
+
+const char* readNumber(std::string_view text, float& value) {
+    bool nonzero = false;
+    if (const char* problem = checkDecimal(text, nonzero)) return problem;
+    return convertDecimal(text, nonzero, value);
+}
+
+const char* readDecimal(std::string_view text, double& value) {
+    bool nonzero = false;
+    if (const char* problem = checkDecimal(text, nonzero)) return problem;
+    return convertDecimal(text, nonzero, value);
+}
+
+std::string readKtList(std::string_view text, float kt[12], int& count) {
+    count = 0;
+    if (text.find(',') == std::string_view::npos) {
+        if (const char* problem = readNumber(text, kt[0])) return problem + (": " + shownValue(text));
+        count = 1;
+        return {};
+    }
+    std::string_view rest = text;
+    int n = 0;
+    while (true) {
+        const size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        if (n == 12) return "one value or twelve (one per month), not more: " + shownValue(text);
+        if (const char* problem = readNumber(part, kt[n])) {
+            return "value " + std::to_string(n + 1) + ": " + problem + ": " + shownValue(part);
+        }
+        ++n;
+        if (comma == std::string_view::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    if (n != 12) return "one value or twelve (one per month), not " + std::to_string(n);
+    count = 12;
+    return {};
 }
 
 std::string rangeProblem(float value, InputRange range) {

@@ -1,33 +1,35 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/plot.h"
 
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
-
-// In an AddressSanitizer build the leak check runs at exit. Fontconfig, which cairo's text goes
-// through, keeps its configuration and caches for the life of the process by design: that is
-// not a leak of ours, and without this the tool would fail every chart with a leak report.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-#endif
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 // The cairo calls the charts make, looked up in libcairo.so.2 at the first chart.
 #define CAIRO_CALLS(X)                                                                         \
-    X(cairo_image_surface_create) X(cairo_svg_surface_create) X(cairo_pdf_surface_create)      \
-    X(cairo_surface_write_to_png) X(cairo_surface_status) X(cairo_surface_finish)              \
+    X(cairo_image_surface_create) X(cairo_svg_surface_create_for_stream)                       \
+    X(cairo_pdf_surface_create_for_stream) X(cairo_surface_write_to_png_stream)                \
+    X(cairo_surface_status) X(cairo_surface_finish)              \
     X(cairo_surface_destroy) X(cairo_create) X(cairo_destroy) X(cairo_status)                  \
     X(cairo_set_source_rgb) X(cairo_paint) X(cairo_rectangle) X(cairo_fill) X(cairo_stroke)    \
     X(cairo_move_to) X(cairo_line_to) X(cairo_new_path) X(cairo_set_line_width)                \
     X(cairo_select_font_face) X(cairo_set_font_size) X(cairo_show_text) X(cairo_text_extents)  \
     X(cairo_save) X(cairo_restore) X(cairo_rotate) X(cairo_clip) X(cairo_arc)                  \
-    X(cairo_set_line_join)
+    X(cairo_set_line_join) X(cairo_set_dash)
 
 struct Cairo {
 #define CAIRO_MEMBER(name) decltype(&::name) name;
@@ -65,6 +67,9 @@ std::string tickText(double v, double step) {
     return buf;
 }
 
+// The first multiple of step at or after lowest.
+double firstTick(double lowest, double step) { return std::ceil(lowest / step - 1e-9) * step; }
+
 void textAt(const Cairo& c, cairo_t* cr, const std::string& text, double x, double y, double alignX) {
     cairo_text_extents_t e;
     c.cairo_text_extents(cr, text.c_str(), &e);
@@ -86,7 +91,8 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     // Grid lines and tick labels.
     c.cairo_set_line_width(cr, 1);
     c.cairo_set_font_size(cr, 11);
-    for (double v = chart.yMin; v <= chart.yMax + chart.yStep * 1e-6; v += chart.yStep) {
+    for (double v = firstTick(chart.yMin, chart.yStep); v <= chart.yMax + chart.yStep * 1e-6;
+         v += chart.yStep) {
         const double y = std::round(plotY(chart, v)) + 0.5;
         c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
         c.cairo_move_to(cr, plotLeft, y);
@@ -95,7 +101,8 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
         c.cairo_set_source_rgb(cr, 0, 0, 0);
         textAt(c, cr, tickText(v, chart.yStep), plotLeft - 6, y + 4, 1);
     }
-    for (double v = chart.xMin; v <= chart.xMax + chart.xStep * 1e-6; v += chart.xStep) {
+    for (double v = firstTick(chart.xMin, chart.xStep); v <= chart.xMax + chart.xStep * 1e-6;
+         v += chart.xStep) {
         const double x = std::round(plotX(chart, v)) + 0.5;
         c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
         c.cairo_move_to(cr, x, plotTop);
@@ -117,55 +124,106 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     c.cairo_restore(cr);
 }
 
+void drawLine(const Cairo& c, cairo_t* cr, const PlotChart& chart, const PlotSeries& s) {
+    c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
+    c.cairo_set_line_width(cr, s.lineWidth);
+    const double dashes[] = {6, 6};
+    c.cairo_set_dash(cr, dashes, s.dashed ? 2 : 0, 0);
+    c.cairo_new_path(cr);
+    bool drawing = false;
+    for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
+            drawing = false;
+            continue;
+        }
+        const double x = plotX(chart, s.x[i]), y = plotY(chart, s.y[i]);
+        if (s.dot) {
+            c.cairo_new_path(cr);
+            c.cairo_arc(cr, x, y, s.lineWidth, 0, 2 * M_PI);
+            c.cairo_fill(cr);
+            continue;
+        }
+        if (drawing) {
+            c.cairo_line_to(cr, x, y);
+        } else {
+            c.cairo_move_to(cr, x, y);
+        }
+        drawing = true;
+        if (s.stepped && i + 1 < s.x.size()) c.cairo_line_to(cr, plotX(chart, s.x[i + 1]), y);
+    }
+    if (!s.dot) c.cairo_stroke(cr);
+    c.cairo_set_dash(cr, dashes, 0, 0);
+}
+
+// The colour scale: its label, a bar from `from` (top) to `to` (bottom), ticks at round values.
+void drawScale(const Cairo& c, cairo_t* cr, const PlotColourScale& scale, double top) {
+    const double left = plotRight + 14, width = 16;
+    const double height = std::min(220.0, plotBottom - top - 16);
+    if (height < 40) return;
+    c.cairo_set_source_rgb(cr, 0, 0, 0);
+    textAt(c, cr, scale.label, plotRight + 12, top, 0);
+    const double barTop = top + 10;
+    constexpr int slices = 64;
+    for (int i = 0; i < slices; ++i) {
+        double r, g, b;
+        scaleColour((i + 0.5) / slices, r, g, b);
+        c.cairo_set_source_rgb(cr, r, g, b);
+        c.cairo_rectangle(cr, left, barTop + height * i / slices, width, height / slices + 0.5);
+        c.cairo_fill(cr);
+    }
+    const double span = scale.to - scale.from;
+    if (!(span > 0)) return;
+    const double step = degreeStep(span);
+    c.cairo_set_source_rgb(cr, 0, 0, 0);
+    c.cairo_set_line_width(cr, 1);
+    for (double v = firstTick(scale.from, step); v <= scale.to + step * 1e-6; v += step) {
+        const double y = barTop + (v - scale.from) / span * height;
+        c.cairo_move_to(cr, left + width, y);
+        c.cairo_line_to(cr, left + width + 4, y);
+        c.cairo_stroke(cr);
+        textAt(c, cr, tickText(v, step), left + width + 7, y + 4, 0);
+    }
+}
+
 void drawSeries(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     c.cairo_save(cr);
     c.cairo_rectangle(cr, plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
     c.cairo_clip(cr);
     c.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const PlotSeries& s : chart.series) {
-        c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
-        c.cairo_set_line_width(cr, s.lineWidth);
-        c.cairo_new_path(cr);
-        bool drawing = false;
-        for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
-            if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) {
-                drawing = false;
-                continue;
-            }
-            const double x = plotX(chart, s.x[i]), y = plotY(chart, s.y[i]);
-            if (s.dot) {
-                c.cairo_new_path(cr);
-                c.cairo_arc(cr, x, y, s.lineWidth, 0, 2 * M_PI);
-                c.cairo_fill(cr);
-                continue;
-            }
-            if (drawing) {
-                c.cairo_line_to(cr, x, y);
-            } else {
-                c.cairo_move_to(cr, x, y);
-            }
-            drawing = true;
-            if (s.stepped && i + 1 < s.x.size()) c.cairo_line_to(cr, plotX(chart, s.x[i + 1]), y);
-        }
-        if (!s.dot) c.cairo_stroke(cr);
+        if (!s.dot) drawLine(c, cr, chart, s);
     }
     c.cairo_restore(cr);
+    for (const PlotSeries& s : chart.series) {  // marks on top, whole even at the frame
+        if (s.dot) drawLine(c, cr, chart, s);
+    }
 
-    // Legend at the right of the frame.
+    // Legend at the right of the frame: a sample and the label of each named series, then the
+    // colour scale when there is one.
     c.cairo_set_font_size(cr, 11);
     double y = plotTop + 10;
+    const double dashes[] = {4, 3};
     for (const PlotSeries& s : chart.series) {
         if (s.label.empty()) continue;
         if (y > plotBottom) break;
         c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
-        c.cairo_set_line_width(cr, 3);
-        c.cairo_move_to(cr, plotRight + 12, y - 4);
-        c.cairo_line_to(cr, plotRight + 32, y - 4);
-        c.cairo_stroke(cr);
+        if (s.dot) {
+            c.cairo_new_path(cr);
+            c.cairo_arc(cr, plotRight + 22, y - 4, s.lineWidth, 0, 2 * M_PI);
+            c.cairo_fill(cr);
+        } else {
+            c.cairo_set_line_width(cr, 3);
+            c.cairo_set_dash(cr, dashes, s.dashed ? 2 : 0, 0);
+            c.cairo_move_to(cr, plotRight + 12, y - 4);
+            c.cairo_line_to(cr, plotRight + 32, y - 4);
+            c.cairo_stroke(cr);
+            c.cairo_set_dash(cr, dashes, 0, 0);
+        }
         c.cairo_set_source_rgb(cr, 0, 0, 0);
         textAt(c, cr, s.label, plotRight + 38, y, 0);
         y += 18;
     }
+    if (chart.scale.shown) drawScale(c, cr, chart.scale, y + 6);
 }
 
 }  // namespace
@@ -194,37 +252,127 @@ void niceAxis(double lowest, double highest, bool fromZero, double& axisMin, dou
     axisMax = std::ceil(highest / step) * step;
 }
 
+double degreeStep(double span) {
+    if (!(span >= 5)) {
+        double lowest, highest, step;
+        niceAxis(0, span, false, lowest, highest, step);
+        return step;
+    }
+    for (double step : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 45.0}) {
+        if (span / step <= 8 + 1e-9) return step;
+    }
+    return 90 * std::ceil(span / 90 / 8);
+}
+
+void scaleColour(double t, double& red, double& green, double& blue) {
+    // Anchors along a blue-teal-green-orange ramp; the light yellow end of the usual ramps is
+    // left out, as it would not show on the white page.
+    constexpr double anchors[][3] = {{0.23, 0.11, 0.45}, {0.16, 0.35, 0.65}, {0.10, 0.56, 0.55},
+                                     {0.30, 0.69, 0.30}, {0.80, 0.60, 0.05}, {0.85, 0.30, 0.10}};
+    constexpr int last = sizeof anchors / sizeof anchors[0] - 1;
+    t = std::isfinite(t) ? std::min(1.0, std::max(0.0, t)) : 0;
+    const int i = std::min(last - 1, static_cast<int>(t * last));
+    const double f = t * last - i;
+    red = anchors[i][0] + (anchors[i + 1][0] - anchors[i][0]) * f;
+    green = anchors[i][1] + (anchors[i + 1][1] - anchors[i][1]) * f;
+    blue = anchors[i][2] + (anchors[i + 1][2] - anchors[i][2]) * f;
+}
+
 bool plotPathKnown(const std::string& path) {
     const std::string end = lowerEnding(path);
     return end == ".svg" || end == ".png" || end == ".pdf";
 }
 
+namespace {
+
+// The file a chart goes into. A regular file (or a new one) is written beside its place under
+// a temporary name and renamed over it once whole, so a failed write never leaves half a chart;
+// anything else (a device, a pipe) is written directly.
+struct ChartFile {
+    std::string path;       // where the chart ends up (a symbolic link followed)
+    std::string temporary;  // empty when written directly
+    int fd = -1;
+    int error = 0;          // errno of the first failed write
+};
+
+std::string openChartFile(const std::string& path, ChartFile& f) {
+    struct stat st;
+    f.path = path;
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            f.fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return f.fd >= 0 ? std::string() : "cannot open " + path + ": " + std::strerror(errno);
+        }
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            f.path = real;
+            std::free(real);
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        f.temporary = f.path + ".part-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+        f.fd = open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (f.fd >= 0 || errno != EEXIST) break;
+    }
+    if (f.fd >= 0) return {};
+    const int error = errno;
+    f.temporary.clear();
+    return "cannot write " + path + ": " + std::strerror(error);
+}
+
+cairo_status_t writeChartBytes(void* closure, const unsigned char* data, unsigned int length) {
+    ChartFile& f = *static_cast<ChartFile*>(closure);
+    while (length > 0) {
+        const ssize_t n = write(f.fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (f.error == 0) f.error = n < 0 ? errno : EIO;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        data += n;
+        length -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Closes the file and puts it in place when whole; otherwise removes what was written.
+std::string closeChartFile(ChartFile& f, bool whole, const std::string& shownPath) {
+    if (close(f.fd) != 0 && f.error == 0) f.error = errno;
+    if (whole && f.error == 0 && !f.temporary.empty() && rename(f.temporary.c_str(), f.path.c_str()) != 0) {
+        f.error = errno;
+    }
+    if (f.error == 0 && whole) return {};
+    if (!f.temporary.empty()) unlink(f.temporary.c_str());
+    return "cannot write " + shownPath + ": " + (f.error != 0 ? std::strerror(f.error) : "cairo failed");
+}
+
+}  // namespace
+
 std::string drawChart(const PlotChart& chart, const std::string& path) {
     std::string problem = loadCairo();
+    if (!problem.empty()) return problem;
+    ChartFile file;
+    problem = openChartFile(path, file);
     if (!problem.empty()) return problem;
     const Cairo& c = cairoCalls;
     const std::string end = lowerEnding(path);
     cairo_surface_t* surface =
-        end == ".svg"   ? c.cairo_svg_surface_create(path.c_str(), plotWidth, plotHeight)
-        : end == ".pdf" ? c.cairo_pdf_surface_create(path.c_str(), plotWidth, plotHeight)
+        end == ".svg"   ? c.cairo_svg_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)
+        : end == ".pdf" ? c.cairo_pdf_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)
                         : c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight);
-    if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        c.cairo_surface_destroy(surface);
-        return "cannot create " + path;
+    bool whole = c.cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (whole) {
+        cairo_t* cr = c.cairo_create(surface);
+        drawFrame(c, cr, chart);
+        drawSeries(c, cr, chart);
+        whole = c.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        c.cairo_destroy(cr);
     }
-    cairo_t* cr = c.cairo_create(surface);
-    drawFrame(c, cr, chart);
-    drawSeries(c, cr, chart);
-    const bool drawn = c.cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    c.cairo_destroy(cr);
-    cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (end == ".png") {
-        status = c.cairo_surface_write_to_png(surface, path.c_str());
-    } else {
-        c.cairo_surface_finish(surface);
-        status = c.cairo_surface_status(surface);
+    if (whole && end == ".png") {
+        whole = c.cairo_surface_write_to_png_stream(surface, writeChartBytes, &file) == CAIRO_STATUS_SUCCESS;
+    } else if (whole) {
+        c.cairo_surface_finish(surface);  // SVG and PDF are written out here
+        whole = c.cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
     }
     c.cairo_surface_destroy(surface);
-    if (!drawn || status != CAIRO_STATUS_SUCCESS) return "cannot write " + path;
-    return {};
+    return closeChartFile(file, whole, path);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/plot_charts.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ constexpr const char* monthNames[12] = {"January", "February", "March",     "Apr
                                         "May",     "June",     "July",      "August",
                                         "September", "October", "November", "December"};
 
-// Distinct colours for up to a dozen lines, then again.
+// Twelve distinct colours, for charts of up to a dozen named lines.
 constexpr double palette[][3] = {
     {0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17}, {0.84, 0.15, 0.16},
     {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29}, {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50},
@@ -22,7 +23,7 @@ constexpr size_t paletteSize = sizeof palette / sizeof palette[0];
 
 std::string degrees(float v) { return floatText(v) + "\xC2\xB0"; }
 
-std::string planeText(const CalculatorState& p, bool slope, bool azimuth) {
+std::string planeText(const RadiationState& p, bool slope, bool azimuth) {
     std::string t = "latitude " + degrees(p.latitude);
     if (azimuth) t += ", azimuth " + degrees(p.planeAzimuth);
     if (slope) t += ", slope " + degrees(p.planeSlope);
@@ -58,7 +59,7 @@ PlotSeries line(const char* label, size_t colour, double width) {
 
 }  // namespace
 
-PlotChart dayChart(const CalculatorState& s) {
+PlotChart dayChart(const RadiationState& s) {
     PlotChart chart{};
     chart.title = "Irradiance on the plane, hour by hour";
     chart.subtitle = planeText(s, true, true) + ", KT " + floatText(s.clearnessIndex) + ", day " +
@@ -80,7 +81,7 @@ PlotChart dayChart(const CalculatorState& s) {
     return chart;
 }
 
-PlotChart yearChart(const YearResult& year, const CalculatorState& plane, const float kt[12],
+PlotChart yearChart(const YearResult& year, const RadiationState& plane, const float kt[12],
                     bool twelveKt, int onlyMonth) {
     PlotChart chart{};
     chart.title = onlyMonth != 0 ? std::string("Daily totals on the plane in ") + monthNames[onlyMonth - 1]
@@ -117,7 +118,7 @@ PlotChart yearChart(const YearResult& year, const CalculatorState& plane, const 
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& r) {
     PlotChart chart{};
     const bool alongSlope = r.grid.slope.given;
-    const char* period = !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
+    const char* period = periodName(r);
     chart.title = std::string("Total of the ") + period + " on the plane by " +
                   (alongSlope ? "slope" : "azimuth");
     chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", " +
@@ -133,20 +134,31 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
     chart.xLabel = alongSlope ? "slope (\xC2\xB0 from the horizontal)"
                               : "azimuth (\xC2\xB0, 0 = facing south)";
     chart.yLabel = std::string("total of the ") + period + " (MJ/m\xC2\xB2)";
-    const SweepAxis& axis = alongSlope ? r.grid.slope : r.grid.azimuth;
-    double xMin = axis.first, xMax = axisValue(axis, axis.count - 1), xStep = 0;
-    double ignored = 0;
-    niceAxis(xMin, xMax, false, ignored, ignored, xStep);
-    chart.xMin = xMin >= 0 ? std::floor(xMin / xStep) * xStep : xMin;
-    chart.xMax = std::max(chart.xMin + xStep, std::ceil(xMax / xStep) * xStep);
-    chart.xStep = xStep;
 
+    // The x axis spans the grid exactly, with ticks at round numbers of degrees.
+    const SweepAxis& axis = alongSlope ? r.grid.slope : r.grid.azimuth;
+    const double xFirst = axisValue(axis, 0), xLast = axisValue(axis, axis.count - 1);
+    chart.xMin = xLast > xFirst ? xFirst : xFirst - 1;
+    chart.xMax = xLast > xFirst ? xLast : xFirst + 1;
+    chart.xStep = degreeStep(chart.xMax - chart.xMin);
+
+    // A line per azimuth: named in the legend up to a dozen, each in its own colour; past that
+    // coloured along a scale of azimuth. A line lying on an earlier one (east and west of south
+    // give about the same totals) is dashed over it, so both show.
     const int lines = alongSlope ? r.grid.azimuth.count : 1;
     const int perLine = alongSlope ? r.grid.slope.count : r.grid.azimuth.count;
-    for (int k = 0; k < lines; ++k) {
-        std::string label = alongSlope ? "azimuth " + degrees(points[static_cast<size_t>(k)].azimuth) : "";
+    const bool named = lines <= static_cast<int>(paletteSize);
+    const double azimuthFirst = points.empty() ? 0 : points.front().azimuth;
+    const double azimuthLast = points.empty() ? 0 : points[static_cast<size_t>(lines - 1)].azimuth;
+    if (!named) chart.scale = {true, "azimuth (\xC2\xB0)", azimuthFirst, azimuthLast};
+    for (int k = 0; k < lines && !points.empty(); ++k) {
+        const float azimuth = points[static_cast<size_t>(k)].azimuth;
         PlotSeries s = line("", static_cast<size_t>(k), 2);
-        s.label = lines <= 20 ? label : "";
+        if (alongSlope && named) s.label = "azimuth " + degrees(azimuth);
+        if (!named) {
+            scaleColour((azimuth - azimuthFirst) / (azimuthLast - azimuthFirst), s.red, s.green, s.blue);
+            s.lineWidth = 1.5;
+        }
         for (int i = 0; i < perLine; ++i) {
             const SweepPoint& p = points[static_cast<size_t>(alongSlope ? i * lines + k : i)];
             s.x.push_back(alongSlope ? p.slope : p.azimuth);
@@ -166,5 +178,27 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
         chart.series.push_back(best);
     }
     fitY(chart, false);
+    // Room above the largest total, so the best plane's mark is inside the frame, not on it.
+    double highest = -INFINITY;
+    for (const PlotSeries& s : chart.series)
+        for (double v : s.y)
+            if (std::isfinite(v)) highest = std::max(highest, v);
+    if (std::isfinite(highest) && chart.yMax - highest < 0.04 * (chart.yMax - chart.yMin)) {
+        chart.yMax += chart.yStep;
+    }
+    // Lines within a pixel and a half of an earlier one all along are dashed.
+    const double near = 1.5 * (chart.yMax - chart.yMin) / (plotBottom - plotTop);
+    for (size_t k = 0; k < chart.series.size(); ++k) {
+        PlotSeries& s = chart.series[k];
+        for (size_t j = 0; j < k && !s.dot && !s.dashed; ++j) {
+            const PlotSeries& earlier = chart.series[j];
+            bool onIt = !earlier.dot && earlier.y.size() == s.y.size();
+            for (size_t i = 0; onIt && i < s.y.size(); ++i) {
+                onIt = std::fabs(s.y[i] - earlier.y[i]) <= near ||
+                       (!std::isfinite(s.y[i]) && !std::isfinite(earlier.y[i]));
+            }
+            s.dashed = onIt;
+        }
+    }
     return chart;
 }

@@ -1,19 +1,20 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The three charts of heliox4-table: the day's hourly curves, the year's daily totals with the
 // monthly means, and the sweep's total against slope with a line per azimuth.
 #pragma once
 #include <vector>
 
-#include "calculator/calculator_state.h"
+#include "model/radiation_state.h"
 #include "table/plot.h"
 #include "table/sweep.h"
 #include "table/year_run.h"
 
 // Direct, diffuse, reflected and total irradiance in W/m2 against the hour.
-PlotChart dayChart(const CalculatorState& s);
+PlotChart dayChart(const RadiationState& s);
 
 // Each day's total in MJ/m2 against the day of the year (of the month with onlyMonth), and the
 // month's mean daily total as a level across its days.
-PlotChart yearChart(const YearResult& year, const CalculatorState& plane, const float kt[12],
+PlotChart yearChart(const YearResult& year, const RadiationState& plane, const float kt[12],
                     bool twelveKt, int onlyMonth);
 
 // The period's total in MJ/m2 against slope, a line per azimuth (against azimuth when only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/sweep.h"
 
 #include <algorithm>
@@ -15,13 +16,18 @@ namespace {
 // threads' interleaving cannot change them.
 void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::atomic<size_t>& next) {
     setExtendedPrecision();  // per thread: the model is exact only with it
-    std::vector<CalculatorState> scratch;
+    std::vector<RadiationState> scratch;
     YearResult year;
     for (size_t i = next++; i < points.size(); i = next++) {
-        CalculatorState s = r.inputs;
+        RadiationState s = r.inputs;
         s.planeSlope = points[i].slope;
         s.planeAzimuth = points[i].azimuth;
-        if (r.year) {
+        if (r.weather != nullptr) {
+            const double total = weatherTotalOnPlane(
+                *r.weather, *r.sky, planeViewOf(s.planeSlope, s.planeAzimuth, s.groundReflectance), r.onlyMonth);
+            points[i].mj = static_cast<float>(total * 3600 / 1000000);
+            points[i].kwh = static_cast<float>(total / 1000);
+        } else if (r.year) {
             runYear(s, r.kt, r.onlyMonth, year, scratch);
             points[i].mj = year.whole.mj;
             points[i].kwh = year.whole.kwh;
@@ -31,10 +37,6 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
             points[i].kwh = static_cast<float>(static_cast<double>(s.sumTotal) / 1000);
         }
     }
-}
-
-const char* periodName(const SweepRequest& r) {
-    return !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
 }
 
 void outPointJson(const SweepPoint& p) {
@@ -85,6 +87,10 @@ void runSweep(const SweepRequest& r, std::vector<SweepPoint>& points) {
     for (std::thread& w : workers) w.join();
 }
 
+const char* periodName(const SweepRequest& r) {
+    return !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
+}
+
 size_t bestPoint(const std::vector<SweepPoint>& points) {
     size_t best = points.size();
     for (size_t i = 0; i < points.size(); ++i) {
@@ -94,8 +100,9 @@ size_t bestPoint(const std::vector<SweepPoint>& points) {
     return best == points.size() ? 0 : best;
 }
 
+void writeSweepCsvHeader() { outText("slope,azimuth,mj,kwh\n"); }
+
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best) {
-    outText("slope,azimuth,mj,kwh\n");
     if (best) {
         if (!points.empty()) outPointCsv(points[bestPoint(points)]);
         return;
@@ -104,8 +111,13 @@ void writeSweepCsv(const std::vector<SweepPoint>& points, bool best) {
 }
 
 void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& r) {
-    outText("{\n  \"inputs\": {\"latitude\": ");
-    outJsonFloat(r.inputs.latitude);
+    outText("{\n  \"inputs\": {");
+    if (r.weather != nullptr) {
+        writeWeatherSiteJson(*r.weather);
+    } else {
+        outText("\"latitude\": ");
+        outJsonFloat(r.inputs.latitude);
+    }
     if (!r.grid.slope.given) {
         outText(", \"slope\": ");
         outJsonFloat(r.inputs.planeSlope);
@@ -116,7 +128,12 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
     }
     outText(", \"reflectance\": ");
     outJsonFloat(r.inputs.groundReflectance);
-    if (!r.year) {
+    if (r.weather != nullptr) {
+        if (r.onlyMonth != 0) {
+            outText(", \"month\": ");
+            outInt(r.onlyMonth);
+        }
+    } else if (!r.year) {
         outText(", \"day\": ");
         outJsonFloat(r.inputs.dayOfMonth);
         outText(", \"month\": ");
@@ -128,12 +145,8 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
             outText(", \"month\": ");
             outInt(r.onlyMonth);
         }
-        outText(", \"kt\": [");
-        for (int m = 0; m < 12; ++m) {
-            if (m > 0) outText(", ");
-            outJsonFloat(r.kt[m]);
-        }
-        outText("]");
+        outText(", \"kt\": ");
+        outJsonFloats(r.kt, 12);
     }
     outText("},\n  \"period\": \"");
     outText(periodName(r));

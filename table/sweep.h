@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sweep of planes: the total on each slope and azimuth of the grid for the day, the month
 // or the year, computed on several threads to the same bits as on one, and the best plane.
 #pragma once
 #include <cstddef>
 #include <vector>
 
-#include "calculator/calculator_state.h"
+#include "model/radiation_state.h"
 #include "table/sweep_grid.h"
+#include "table/weather_hours.h"
 
 struct SweepPoint {
     float slope, azimuth;
@@ -14,20 +16,28 @@ struct SweepPoint {
 };
 
 struct SweepRequest {
-    CalculatorState inputs;  // latitude, reflectance, day and month, and the fixed slope/azimuth
+    RadiationState inputs;  // latitude, reflectance, day and month, and the fixed slope/azimuth
     float kt[12];            // KT of each month (a day run uses inputs.clearnessIndex)
     bool year;               // false: the day of inputs
     int onlyMonth;           // with year: 0 for the year, else the month
     SweepGrid grid;
     int threads;             // 0: one per core
+    const WeatherYear* weather;  // a weather year's hours instead of the day model, or null
+    const WeatherSky* sky;       // with weather: its sky, worked out once for every plane
 };
 
 // Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.
 void runSweep(const SweepRequest& request, std::vector<SweepPoint>& points);
 
+// The period the totals are of: "day", "month" or "year", as the JSON and the chart name it.
+const char* periodName(const SweepRequest& request);
+
 // The first point of largest mj in grid order (points with a NaN total never win).
 size_t bestPoint(const std::vector<SweepPoint>& points);
 
-// The grid (or, with best, only its best point) as CSV or JSON.
+// The CSV header, written before the grid is computed so an output that cannot be written
+// stops the run before the work.
+void writeSweepCsvHeader();
+// The grid (or, with best, only its best point) as CSV rows, or as the JSON document.
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best);
 void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& request);

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/sweep_grid.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "table/number_reading.h"
@@ -7,10 +9,11 @@
 namespace {
 
 constexpr double maxPlanes = 1000000;
+constexpr double stepFraction = 1e-6;  // how near a grid point a value counts as on it
 
 std::string readAxis(std::string_view name, std::string_view range, bool checkRanges,
                      SweepAxis& axis) {
-    float parts[3];
+    double parts[3];
     const char* what[3] = {"start", "end", "step"};
     for (int k = 0; k < 3; ++k) {
         const size_t colon = k < 2 ? range.find(':') : std::string_view::npos;
@@ -18,7 +21,7 @@ std::string readAxis(std::string_view name, std::string_view range, bool checkRa
             return std::string(name) + " needs START:END:STEP, not " + shownValue(range);
         }
         const std::string_view text = range.substr(0, colon);
-        if (const char* problem = readNumber(text, parts[k])) {
+        if (const char* problem = readDecimal(text, parts[k])) {
             return std::string(name) + " " + what[k] + ": " + problem + ": " + shownValue(text);
         }
         range = colon == std::string_view::npos ? std::string_view() : range.substr(colon + 1);
@@ -27,12 +30,15 @@ std::string readAxis(std::string_view name, std::string_view range, bool checkRa
     if (!(axis.step > 0)) return std::string(name) + " step must be greater than 0";
     if (!(axis.first <= axis.last)) return std::string(name) + " start must not exceed its end";
     if (checkRanges) {
-        for (float v : {axis.first, axis.last}) {
-            const std::string problem = rangeProblem(v, {-360, 360});
-            if (!problem.empty()) return std::string(name) + ": " + problem;
+        for (double v : {axis.first, axis.last}) {
+            if (v >= -360 && v <= 360) continue;
+            char shown[32];
+            const auto written = std::to_chars(shown, shown + sizeof shown, v);
+            return std::string(name) + ": " + std::string(shown, written.ptr) +
+                   " is out of range -360 to 360";
         }
     }
-    const double steps = std::floor((static_cast<double>(axis.last) - axis.first) / axis.step + 1e-9);
+    const double steps = std::floor((axis.last - axis.first) / axis.step + stepFraction);
     if (!(steps < maxPlanes)) return std::string(name) + " has more than 1,000,000 steps";
     axis.count = static_cast<int>(steps) + 1;
     return {};
@@ -66,5 +72,8 @@ std::string readSweepGrid(std::string_view text, bool checkRanges, SweepGrid& gr
 }
 
 float axisValue(const SweepAxis& axis, int i) {
-    return static_cast<float>(static_cast<double>(axis.first) + i * static_cast<double>(axis.step));
+    double v = axis.first + i * axis.step;
+    if (std::fabs(v) < axis.step * stepFraction) v = 0;
+    if (std::fabs(v - axis.last) < axis.step * stepFraction) v = axis.last;
+    return static_cast<float>(v);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/table_options.h"
 
 #include <string_view>
@@ -10,7 +11,7 @@ void setError(TableOptions& o, const std::string& message) {
     if (o.error.empty()) o.error = message;
 }
 
-enum class Valued { none, input, sweep, input_file, plot, threads };
+enum class Valued { none, input, sweep, input_file, plot, threads, weather, diffuse, kt_from };
 
 struct NamedOption {
     const char* name;
@@ -24,45 +25,24 @@ constexpr NamedOption namedOptions[] = {
     {"json", Valued::none, &TableOptions::json},
     {"no-range-check", Valued::none, &TableOptions::noRangeCheck},
     {"help", Valued::none, &TableOptions::help},
+    {"version", Valued::none, &TableOptions::version},
     {"sweep", Valued::sweep, &TableOptions::sweepGiven},
     {"input", Valued::input_file, &TableOptions::inputGiven},
     {"plot", Valued::plot, &TableOptions::plotGiven},
     {"threads", Valued::threads, nullptr},
+    {"weather", Valued::weather, &TableOptions::weatherGiven},
+    {"hourly", Valued::none, &TableOptions::hourly},
+    {"diffuse", Valued::diffuse, &TableOptions::diffuseGiven},
+    {"kt-from", Valued::kt_from, &TableOptions::ktFromGiven},
 };
 
 // Reads --kt's value: one number, or twelve separated by commas (one per month).
 void readKt(TableOptions& o, std::string_view text) {
-    if (text.find(',') == std::string_view::npos) {
-        if (const char* problem = readNumber(text, o.values[inKt])) {
-            setError(o, std::string("option --kt: ") + problem + ": " + shownValue(text));
-            return;
-        }
-        o.given[inKt] = true;
-        return;
-    }
-    int n = 0;
-    std::string_view rest = text;
-    while (true) {
-        const size_t comma = rest.find(',');
-        const std::string_view part = rest.substr(0, comma);
-        if (n == 12) {
-            setError(o, "option --kt: one value or twelve (one per month), not more: " + shownValue(text));
-            return;
-        }
-        if (const char* problem = readNumber(part, o.monthlyKt[n])) {
-            setError(o, "option --kt: value " + std::to_string(n + 1) + ": " + problem + ": " +
-                            shownValue(part));
-            return;
-        }
-        ++n;
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-    }
-    if (n != 12) {
-        setError(o, "option --kt: one value or twelve (one per month), not " + std::to_string(n));
-        return;
-    }
-    o.twelveKt = o.given[inKt] = true;
+    int count = 0;
+    const std::string problem = readKtList(text, o.monthlyKt, count);
+    if (!problem.empty()) return setError(o, "option --kt: " + problem);
+    o.given[inKt] = true;
+    o.twelveKt = count == 12;
     o.values[inKt] = o.monthlyKt[0];
 }
 
@@ -92,6 +72,48 @@ void checkRanges(TableOptions& o) {
     }
 }
 
+// A weather year gives the site and the sky: the plane (or the sweep) is all that is asked.
+void checkWeatherMode(TableOptions& o) {
+    auto refuse = [&](bool given, const std::string& option, const char* why) {
+        if (given) setError(o, "option " + option + " " + why);
+    };
+    if (o.ktFromGiven) {
+        refuse(o.weatherGiven, "--weather", "cannot be used with --kt-from");
+        refuse(o.inputGiven, "--input", "cannot be used with --kt-from");
+        refuse(o.sweepGiven, "--sweep", "cannot be used with --kt-from");
+        refuse(o.plotGiven, "--plot", "cannot be used with --kt-from");
+        refuse(o.year || o.hourly || o.json || o.diffuseGiven, "--kt-from",
+               "stands alone: it prints the twelve monthly KTs");
+        for (size_t i = 0; i < inputCount; ++i) {
+            refuse(o.given[i], std::string("--") + inputFields[i].name, "cannot be used with --kt-from");
+        }
+        return;
+    }
+    refuse(o.inputGiven, "--input", "cannot be used with --weather");
+    refuse(o.hourly && o.sweepGiven, "--hourly", "cannot be used with --sweep");
+    refuse(o.hourly && o.plotGiven, "--plot", "cannot be used with --hourly");
+    for (size_t i = 0; i < inputCount; ++i) {
+        const std::string option = std::string("--") + inputFields[i].name;
+        const bool swept = (i == inSlope && o.grid.slope.given) || (i == inAzimuth && o.grid.azimuth.given);
+        if (i == inLatitude) {
+            refuse(o.given[i], option, "cannot be used with --weather: the file gives the site");
+        } else if (i == inKt) {
+            refuse(o.given[i], option, "cannot be used with --weather: the file gives the sky");
+        } else if (i == inDay) {
+            refuse(o.given[i], option, "cannot be used with --weather: the year has every day");
+        } else if (i == inMonth) {
+            const float m = o.values[inMonth];
+            if (o.given[i] && !(m >= 1 && m <= 12 && m == static_cast<float>(static_cast<int>(m)))) {
+                setError(o, "option --month: with --weather a whole month 1 to 12, not " + floatText(m));
+            }
+        } else if (swept) {
+            refuse(o.given[i], option, "cannot be used when --sweep gives it");
+        } else if (!o.given[i]) {
+            setError(o, "missing option " + option);
+        }
+    }
+}
+
 // What each mode needs and refuses.
 void checkMode(TableOptions& o, const std::string& sweepText) {
     if (o.sweepGiven) {
@@ -101,6 +123,15 @@ void checkMode(TableOptions& o, const std::string& sweepText) {
     auto refuse = [&](bool given, const char* option, const char* why) {
         if (given) setError(o, std::string("option ") + option + " " + why);
     };
+    refuse(o.hourly && !o.weatherGiven, "--hourly", "needs --weather");
+    refuse(o.diffuseGiven && !o.weatherGiven, "--diffuse", "needs --weather");
+    if (o.weatherGiven || o.ktFromGiven) {
+        refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
+        refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
+        refuse(o.plotGiven && !plotPathKnown(o.plotPath), "--plot",
+               "needs a file name ending in .svg, .png or .pdf");
+        return checkWeatherMode(o);
+    }
     refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
     refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
     refuse(o.twelveKt && !o.year, "--kt", "takes twelve values only with --year");
@@ -168,7 +199,10 @@ TableOptions parseTableOptions(int argc, char** argv) {
         if (named != nullptr && named->kind == Valued::none) {
             if (eq != std::string_view::npos) {
                 setError(o, "option " + option + " takes no value");
-            } else if (o.*named->flag && named->flag != &TableOptions::help) {
+                continue;  // not taken: --help=x does not print the help
+            }
+            if (o.*named->flag && named->flag != &TableOptions::help &&
+                       named->flag != &TableOptions::version) {
                 setError(o, "option " + option + " given more than once");
             }
             o.*named->flag = true;
@@ -202,6 +236,15 @@ TableOptions parseTableOptions(int argc, char** argv) {
             case Valued::sweep: sweepText = text; break;
             case Valued::input_file: o.inputPath = text; break;
             case Valued::plot: o.plotPath = text; break;
+            case Valued::weather: o.weatherPath = text; break;
+            case Valued::kt_from: o.ktFromPath = text; break;
+            case Valued::diffuse:
+                if (text == "measured" || text == "model") {
+                    o.diffuseMeasured = text == "measured";
+                } else {
+                    setError(o, "option --diffuse: model or measured, not " + shownValue(text));
+                }
+                break;
             case Valued::threads: {
                 threadsGiven = true;
                 float n = 0;
@@ -216,7 +259,7 @@ TableOptions parseTableOptions(int argc, char** argv) {
             case Valued::input: break;
         }
     }
-    if (o.help || !o.error.empty()) return o;
+    if (o.help || o.version || !o.error.empty()) return o;
     if (!o.noRangeCheck) checkRanges(o);
     checkMode(o, sweepText);
     return o;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's command line: the options read into one record, strictly (exact option names,
 // plain decimal numbers, ranges), and checked against the mode they ask for.
 #pragma once
@@ -16,17 +17,26 @@ struct TableOptions {
     bool json;
     bool noRangeCheck;
     bool help;
+    bool version;
     SweepGrid grid;             // --sweep's planes
     bool sweepGiven;
     std::string inputPath;      // --input FILE, "-" for standard input
     bool inputGiven;
     std::string plotPath;
     bool plotGiven;
+    std::string weatherPath;    // --weather FILE, "-" for standard input
+    bool weatherGiven;
+    bool hourly;                // --hourly: a row per hour of the weather year
+    bool diffuseMeasured;       // --diffuse measured (else the model's correlation)
+    bool diffuseGiven;
+    std::string ktFromPath;     // --kt-from FILE
+    bool ktFromGiven;
     int threads;                // --threads N for the sweep; 0 = one per core
     std::string error;          // first problem found, empty when none
 };
 
-// Reads every argument; --help wins over any error, the first error wins over the rest. Then
+// Reads every argument; --help, then --version, win over any error, the first error wins over
+// the rest. Then
 // checks that the mode has the inputs it needs and no option it cannot use.
 TableOptions parseTableOptions(int argc, char** argv);
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/table_output.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "platform/utf8_decode.h"
 #include "table/number_reading.h"
 
 namespace {
@@ -13,6 +16,12 @@ constexpr size_t flushAt = 1 << 16;
 std::string buffer;
 bool nonFinite = false;
 bool failed = false;
+int failure = 0;
+
+void fail() {
+    if (!failed) failure = errno != 0 ? errno : EIO;
+    failed = true;
+}
 
 void flushIfFull() {
     if (buffer.size() >= flushAt) flushOutput();
@@ -30,6 +39,15 @@ void outFloat(float v) {
     char chars[32];
     buffer.append(chars, static_cast<size_t>(floatChars(v, chars)));
     flushIfFull();
+}
+
+void outJsonFloats(const float* values, int count) {
+    outText("[");
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) outText(", ");
+        outJsonFloat(values[i]);
+    }
+    outText("]");
 }
 
 void outJsonFloat(float v) {
@@ -59,30 +77,6 @@ void outCsvText(std::string_view text) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s (no overlong forms, surrogates or code points
-// past U+10FFFF), 0 when the bytes there are not one.
-size_t utf8SequenceLength(const unsigned char* s, size_t left) {
-    const unsigned char b = s[0];
-    size_t n;
-    unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (left < n || s[1] < low || s[1] > high) return 0;
-    for (size_t i = 2; i < n; ++i)
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    return n;
-}
-
 void outUnicodeEscape(unsigned code) {
     char esc[8];
     std::snprintf(esc, sizeof esc, "\\u%04x", code);
@@ -109,12 +103,16 @@ void outJsonText(std::string_view text) {
         } else if (u < 0x80) {
             buffer += char(u);
             ++i;
-        } else if (const size_t n = utf8SequenceLength(bytes + i, text.size() - i); n > 0) {
-            buffer.append(text.data() + i, n);
-            i += n;
         } else {
-            outUnicodeEscape(u);
-            ++i;
+            char32_t c;
+            const int n = decodeUtf8(bytes + i, text.size() - i, &c);
+            if (n > 0) {
+                buffer.append(text.data() + i, static_cast<size_t>(n));
+                i += static_cast<size_t>(n);
+            } else {
+                outUnicodeEscape(u);
+                ++i;
+            }
         }
     }
     buffer += '"';
@@ -122,13 +120,22 @@ void outJsonText(std::string_view text) {
 }
 
 bool flushOutput() {
+    if (failed) {
+        buffer.clear();  // nothing more goes out after a failed write
+        return false;
+    }
+    errno = 0;
     if (!buffer.empty()) {
-        if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) failed = true;
+        if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) fail();
         buffer.clear();
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) failed = true;
+    if (!failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) fail();
     return !failed;
 }
+
+bool outputFailed() { return failed; }
+
+int outputError() { return failure; }
 
 bool outputHadNonFinite() { return nonFinite; }
 
@@ -136,4 +143,5 @@ void resetOutput() {
     buffer.clear();
     nonFinite = false;
     failed = false;
+    failure = 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "table/year_run.h"
 
 #include "model/radiation_model.h"
@@ -28,7 +29,9 @@ struct Accumulator {
                 static_cast<float>(total),
                 static_cast<float>(mj),
                 static_cast<float>(days > 0 ? mj / days : 0),
-                static_cast<float>(total / 1000)};
+                static_cast<float>(total / 1000),
+                0,
+                false};
     }
 };
 
@@ -39,7 +42,24 @@ void outWattHours(float direct, float diffuse, float reflected, float total) {
     }
 }
 
-void outPeriodCsv(const PeriodSums& p) {
+// A weather year's two last columns; none for the day model.
+void outMissingCsv(int missing, bool incomplete, bool counted) {
+    if (counted) {
+        outText(",");
+        outInt(missing);
+        outText(incomplete ? ",incomplete" : ",");
+    }
+    outText("\n");
+}
+
+void outMissingJson(int missing, bool incomplete, bool counted) {
+    if (!counted) return;
+    outText(", \"missing\": ");
+    outInt(missing);
+    outText(incomplete ? ", \"incomplete\": true" : ", \"incomplete\": false");
+}
+
+void outPeriodCsv(const PeriodSums& p, bool counted) {
     if (p.month > 0) {
         outText("month,");
         outInt(p.month);
@@ -53,7 +73,7 @@ void outPeriodCsv(const PeriodSums& p) {
     outFloat(p.meanDailyMJ);
     outText(",");
     outFloat(p.kwh);
-    outText("\n");
+    outMissingCsv(p.missing, p.incomplete, counted);
 }
 
 void outJsonMember(const char* name, float v, bool first = false) {
@@ -63,7 +83,7 @@ void outJsonMember(const char* name, float v, bool first = false) {
     outJsonFloat(v);
 }
 
-void outPeriodJson(const PeriodSums& p) {
+void outPeriodJson(const PeriodSums& p, bool counted) {
     outText("{");
     if (p.month > 0) {
         outText("\"month\": ");
@@ -79,16 +99,15 @@ void outPeriodJson(const PeriodSums& p) {
     outJsonMember("mj", p.mj);
     outJsonMember("mean_daily_mj", p.meanDailyMJ);
     outJsonMember("kwh", p.kwh);
+    outMissingJson(p.missing, p.incomplete, counted);
     outText("}");
 }
 
 }  // namespace
 
-int daysInMonth(int month) { return month >= 1 && month <= 12 ? monthLengths[month - 1] : 0; }
-
-void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
-             std::vector<CalculatorState>& scratch) {
-    CalculatorState inputs{};
+void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<RadiationState>& scratch) {
+    RadiationState inputs{};
     inputs.latitude = plane.latitude;
     inputs.planeAzimuth = plane.planeAzimuth;
     inputs.planeSlope = plane.planeSlope;
@@ -105,12 +124,13 @@ void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, Ye
     }
     computeHourlyRadiationBatch(scratch.data(), scratch.size());
 
+    out.counted = false;
     out.days.clear();
     out.months.clear();
     Accumulator month, whole;
-    for (const CalculatorState& s : scratch) {
+    for (const RadiationState& s : scratch) {
         const DaySums d{static_cast<int>(s.month), static_cast<int>(s.dayOfMonth), s.sumDirect,
-                        s.sumDiffuse, s.sumReflected, s.sumTotal, s.dailyMJ};
+                        s.sumDiffuse, s.sumReflected, s.sumTotal, s.dailyMJ, 0, false};
         out.days.push_back(d);
         month.add(d);
         whole.add(d);
@@ -123,7 +143,8 @@ void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, Ye
 }
 
 void writeYearCsv(const YearResult& year) {
-    outText("period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh\n");
+    outText("period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh");
+    outText(year.counted ? ",missing,incomplete\n" : "\n");
     for (const DaySums& d : year.days) {
         outText("day,");
         outInt(d.month);
@@ -136,13 +157,13 @@ void writeYearCsv(const YearResult& year) {
         outFloat(d.dailyMJ);
         outText(",");
         outFloat(static_cast<float>(static_cast<double>(d.total) / 1000));
-        outText("\n");
+        outMissingCsv(d.missing, d.incomplete, year.counted);
     }
-    for (const PeriodSums& p : year.months) outPeriodCsv(p);
-    if (year.months.size() > 1) outPeriodCsv(year.whole);
+    for (const PeriodSums& p : year.months) outPeriodCsv(p, year.counted);
+    if (year.months.size() > 1) outPeriodCsv(year.whole, year.counted);
 }
 
-void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+void writeYearJson(const YearResult& year, const RadiationState& plane, const float kt[12],
                    bool twelveKt, int onlyMonth) {
     outText("{\n  \"inputs\": {");
     outJsonMember("latitude", plane.latitude, true);
@@ -151,12 +172,7 @@ void writeYearJson(const YearResult& year, const CalculatorState& plane, const f
     outJsonMember("reflectance", plane.groundReflectance);
     outText(", \"kt\": ");
     if (twelveKt) {
-        outText("[");
-        for (int m = 0; m < 12; ++m) {
-            if (m > 0) outText(", ");
-            outJsonFloat(kt[m]);
-        }
-        outText("]");
+        outJsonFloats(kt, 12);
     } else {
         outJsonFloat(kt[0]);
     }
@@ -164,7 +180,12 @@ void writeYearJson(const YearResult& year, const CalculatorState& plane, const f
         outText(", \"month\": ");
         outInt(onlyMonth);
     }
-    outText("},\n  \"days\": [\n");
+    outText("},\n");
+    writeYearJsonRows(year);
+}
+
+void writeYearJsonRows(const YearResult& year) {
+    outText("  \"days\": [\n");
     for (size_t i = 0; i < year.days.size(); ++i) {
         const DaySums& d = year.days[i];
         outText("    {\"month\": ");
@@ -176,18 +197,19 @@ void writeYearJson(const YearResult& year, const CalculatorState& plane, const f
         outJsonMember("reflected", d.reflected);
         outJsonMember("total", d.total);
         outJsonMember("daily_mj", d.dailyMJ);
+        outMissingJson(d.missing, d.incomplete, year.counted);
         outText(i + 1 < year.days.size() ? "},\n" : "}\n");
     }
     outText("  ],\n  \"months\": [\n");
     for (size_t i = 0; i < year.months.size(); ++i) {
         outText("    ");
-        outPeriodJson(year.months[i]);
+        outPeriodJson(year.months[i], year.counted);
         outText(i + 1 < year.months.size() ? ",\n" : "\n");
     }
     outText("  ]");
     if (year.months.size() > 1) {
         outText(",\n  \"year\": ");
-        outPeriodJson(year.whole);
+        outPeriodJson(year.whole, year.counted);
     }
     outText("\n}\n");
 }

@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calendar year on one plane: every day of a 365-day year run through the model (in one
 // batch, to the same bits as single runs), then the sums of each month and of the year.
 #pragma once
 #include <vector>
 
-#include "calculator/calculator_state.h"
+#include "model/radiation_state.h"
 
 struct DaySums {
     int month, day;
     float direct, diffuse, reflected, total;  // Wh/m2, the model's day sums
     float dailyMJ;
+    int missing;      // a weather year's daylight hours without data (0 for the day model)
+    bool incomplete;  // more than 10% of them
 };
 
 // A month (month 1..12) or the year (month 0): sums of its days formed in double precision in
@@ -20,23 +23,25 @@ struct PeriodSums {
     float mj;                                 // sum of the days' daily MJ/m2
     float meanDailyMJ;                        // mj / days
     float kwh;                                // total / 1000
+    int missing;                              // as in DaySums
+    bool incomplete;
 };
 
 struct YearResult {
     std::vector<DaySums> days;
     std::vector<PeriodSums> months;
     PeriodSums whole;  // the months run (all twelve, or the one asked for)
+    bool counted;      // a weather year: rows carry missing and incomplete
 };
-
-// Days in each month of the (non-leap) calendar year.
-int daysInMonth(int month);
 
 // Runs the year (or month onlyMonth, 1..12; 0 for all) of the plane in `plane` (latitude,
 // azimuth, slope, reflectance), with KT kt[m - 1] in month m. scratch is reused between calls.
-void runYear(const CalculatorState& plane, const float kt[12], int onlyMonth, YearResult& out,
-             std::vector<CalculatorState>& scratch);
+void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, YearResult& out,
+             std::vector<RadiationState>& scratch);
 
 // The year's rows as CSV or JSON; the inputs echoed in JSON come from `plane` and kt.
 void writeYearCsv(const YearResult& year);
-void writeYearJson(const YearResult& year, const CalculatorState& plane, const float kt[12],
+void writeYearJson(const YearResult& year, const RadiationState& plane, const float kt[12],
                    bool twelveKt, int onlyMonth);
+// The rows of the JSON after its "inputs" member: "days", "months", "year" and the closing brace.
+void writeYearJsonRows(const YearResult& year);

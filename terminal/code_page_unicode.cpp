@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal/code_page_unicode.h"
 
 #include <iconv.h>

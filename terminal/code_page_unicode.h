@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 shown in a terminal: every byte of the text page as the Unicode character its
 // VGA glyph draws (box drawing, shades, accented letters, the symbols of 1 to 31), or, for a
 // terminal that is not UTF-8, as the byte of its 8-bit character set (Latin-1, Latin-9 and the

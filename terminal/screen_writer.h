@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shown page as terminal cells: what the terminal shows is kept in a shadow copy, and each
 // turn only the cells that differ from it are sent (cursor addressing, colours and blink from
 // terminfo, characters as UTF-8 or ASCII), then the cursor is put at its place or hidden.

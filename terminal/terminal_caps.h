@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a terminal can do, read from its terminfo entry (ncurses' libtinfo): cursor addressing,
 // colours and attributes, the alternate screen, the keypad mode, and the sequences its keys
 // send. Everything the terminal front end writes is made from these strings with tparm and

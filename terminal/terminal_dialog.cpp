@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal/terminal_dialog.h"
 
 #include <algorithm>
@@ -29,13 +30,9 @@ struct Button {
 };
 
 int buttonsOf(uint32_t style, Button* buttons) {
-    if ((style & 0xF) == boxYesNo) {
-        buttons[0] = {"Yes", answerYes};
-        buttons[1] = {"No", answerNo};
-        return 2;
-    }
-    buttons[0] = {"OK", answerOk};
-    return 1;
+    const int count = boxButtonCount(style);
+    for (int b = 0; b < count; ++b) buttons[b] = {boxButtonLabel(style, b), boxButtonAnswer(style, b)};
+    return count;
 }
 
 std::vector<std::string> linesOf(const char* text) {
@@ -114,20 +111,21 @@ BoxPicture layoutTerminalBox(const char* text, const char* title, uint32_t style
 }
 
 int boxAnswerForKey(const TerminalKey& key, int buttonCount, int* focus) {
-    const bool yesNo = buttonCount == 2;
+    const uint32_t style = buttonCount == 2 ? boxYesNo : boxOk;
     const int code = key.modifiers & (eventCtrl | eventAlt) ? -1 : key.code;
-    if (code == 13 || code == ' ') return yesNo ? (*focus == 0 ? answerYes : answerNo) : answerOk;
-    if (code == 27 || key.code == keyBreak) return yesNo ? answerNo : answerOk;
-    if (yesNo && (code == 'y' || code == 'Y')) return answerYes;
-    if (yesNo && (code == 'n' || code == 'N')) return answerNo;
-    if (code == 9 || code == keyLeft || code == keyRight) *focus = (*focus + 1) % buttonCount;
-    return 0;
+    BoxKey meaning = BoxKey::other;
+    if (code == 13 || code == ' ') meaning = BoxKey::confirm;
+    else if (code == 27 || key.code == keyBreak) meaning = BoxKey::dismiss;
+    else if (code == 'y' || code == 'Y') meaning = BoxKey::yes;
+    else if (code == 'n' || code == 'N') meaning = BoxKey::no;
+    else if (code == 9 || code == keyLeft || code == keyRight) meaning = BoxKey::nextButton;
+    return answerForBoxKey(meaning, style, focus);
 }
 
 int showTerminalMessageBox(unsigned long, const char* text, const char* title, uint32_t style) {
     Button buttons[2];
     const int buttonCount = buttonsOf(style, buttons);
-    const int fallback = buttonCount == 2 ? answerNo : answerOk;
+    const int fallback = boxDismissAnswer(style);
     {
         std::unique_lock<std::mutex> hold(boxLock);
         // One box at a time; a second thread's box waits for the first to be answered.

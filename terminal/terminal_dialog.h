@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The message boxes in the terminal: a run-time error's box drawn as a framed box over the page,
 // with the same title, text and buttons as the window's, answered with the same keys: Enter or
 // Space the focused button (at first OK or Yes), Y and N, Esc (No, or OK), Tab and the arrows
@@ -9,8 +10,8 @@
 
 #include "terminal/terminal_keys.h"
 
-// Where a box goes on a page of width x height cells: its cells (character, attribute) and a
-// mask of the cells it covers. Focus is the index of the focused button.
+// Where a box goes on a page of width x height cells, and its cells (character, attribute), which
+// cover the page's in that rectangle. Focus is the index of the focused button.
 struct BoxPicture {
     int left, top, width, height;
     std::vector<uint8_t> cells;  // width x height x 2 bytes

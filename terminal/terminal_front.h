@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal front end: the same program, runtime, page, key queue, printer and exit
 // sequence as the window's, with the shown page drawn in the terminal the program was started
 // from and the keys read from it. The terminal goes to raw mode and its alternate screen while

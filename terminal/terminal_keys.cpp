@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "terminal/terminal_keys.h"
 
 #include "input/code_page.h"
 #include "terminal/code_page_unicode.h"
 #include "input/key_codes.h"
 #include "input/key_events.h"
+#include "platform/utf8_decode.h"
 
 namespace {
 
@@ -150,24 +152,9 @@ int matchSequence(const KeyDecoder& d, size_t at, TerminalKey* key) {
 // Length of one UTF-8 character at at (its code point to *c), incomplete, or 1 with c = 0 for
 // a byte that starts none.
 int parseUtf8(const std::string& s, size_t at, char32_t* c) {
-    uint8_t b = static_cast<uint8_t>(s[at]);
-    int length = b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (length == 0) {
-        *c = 0;
-        return 1;
-    }
-    char32_t value = b & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k) {
-        if (at + k >= s.size()) return incomplete;
-        uint8_t next = static_cast<uint8_t>(s[at + k]);
-        if ((next & 0xC0) != 0x80) {
-            *c = 0;
-            return 1;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    *c = value;
-    return length;
+    const int length = decodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + at, s.size() - at, c);
+    if (length == utf8Incomplete) return incomplete;
+    return length == 0 ? 1 : length;
 }
 
 // One key that does not start with Esc: a control byte, ASCII or a typed character. Returns

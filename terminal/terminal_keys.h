@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's keys: the bytes read from it in raw mode, cut into keys (terminfo's key
 // sequences, the xterm-style CSI and SS3 forms with their modifier parameter, Alt as an Esc
 // prefix, control bytes, UTF-8 text) and handed to the key events as the window's keys are.

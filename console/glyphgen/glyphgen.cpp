@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the built-in glyph tables (glyph_tables.cpp) from two PSF1 console fonts of Debian's
 // console-data: an 8 x 16 and an 8 x 8 VGA font in code page 437 order. Each glyph pixel
 // becomes one byte, 1 set and 0 clear. The shapes the system promises are checked here, so a

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator's cycle on the program thread against the real text page, with keys fed to the
 // key queue as the display thread would: the screens' exact cells and colours, and a result that
 // is not a number reaching the error dialog with its line.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <cmath>
@@ -35,6 +37,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint8_t whiteOnBlue = 0x1F, labelColours = 0x2F, barColours = 0x78;
+
+// Keys the confirmation question took and let go: its loop (key at line 53, the loop's end at
+// 56) reached its end with a key in hand, which an answer never does.
+std::atomic<int> confirmationKeysIgnored{0};
+void countIgnoredConfirmationKeys(int32_t line) {
+    if (line == 56 && calculator.keyAnswer && calculator.keyAnswer->length > 0) ++confirmationKeysIgnored;
+}
 
 class CalculatorCycle : public ::testing::Test {
 protected:
@@ -71,13 +80,17 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
         return keyQueueCount() == 0 && rowText(22, 18, 46) == " Los valores introducidos son correctos (S/N) ";
     }));
     EXPECT_EQ(rowText(11, 43, 8), "? Madrid");
-    EXPECT_EQ(calculator.clearnessIndex, 0.5f);
+    EXPECT_EQ(calculator.radiation.clearnessIndex, 0.5f);
 
-    // Keys that are not an answer leave the question; S gives the result screen.
+    // Keys that are not an answer leave the question: each is taken and the loop goes round
+    // (a key taken as an answer would leave the loop instead); S gives the result screen.
+    confirmationKeysIgnored = 0;
+    setStatementObserver(countIgnoredConfirmationKeys);
     typeKeys("y\x1bx");
     keyDown(keyLeft);
     keyUp(keyLeft);
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(waitFor([] { return confirmationKeysIgnored.load() == 4; })) << confirmationKeysIgnored.load();
+    setStatementObserver(nullptr);
     EXPECT_EQ(rowText(22, 18, 46), " Los valores introducidos son correctos (S/N) ");
     typeKeys("S");
     ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == "      Desea imprimir los resultados     (S/N) "; }));
@@ -100,9 +113,9 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     typeKeys("x\r");
     ASSERT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
     // Read only now that the parked thread's release of threadsStopped orders its writes first.
-    EXPECT_EQ(calculator.sumTotal, 0.0f);
-    EXPECT_EQ(calculator.totalRad[12], 0.0f);
-    EXPECT_EQ(calculator.latitude, 0.0f);
+    EXPECT_EQ(calculator.radiation.sumTotal, 0.0f);
+    EXPECT_EQ(calculator.radiation.totalRad[12], 0.0f);
+    EXPECT_EQ(calculator.radiation.latitude, 0.0f);
     EXPECT_EQ(calculator.place->length, 0);
 }
 
@@ -174,9 +187,9 @@ TEST_F(CalculatorCycle, AResultThatIsNotANumberReportsItsLineAndTheProgramGoesOn
         return int(answerYes);
     });
     resetCalculatorState();
-    for (int h = 1; h <= 24; ++h) calculator.hourNumber[h] = float(h);
-    calculator.directRad[3] = std::nanf("");
-    calculator.sumDirect = 12.25f;
+    for (int h = 1; h <= 24; ++h) calculator.radiation.hourNumber[h] = float(h);
+    calculator.radiation.directRad[3] = std::nanf("");
+    calculator.radiation.sumDirect = 12.25f;
     routineTempLevel = temporaryLevel();
     showResultTable();
     setMessageBoxHandler(nullptr);

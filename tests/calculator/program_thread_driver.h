@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Driving the calculator on its program thread without a window: keys go in through the key
 // queue as the display thread would put them, and the shown page is read back with the relaxed
 // loads the composer uses, since the program thread may be writing it meanwhile.

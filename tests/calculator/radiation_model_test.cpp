@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The radiation model against the published worked example, to the digit and to the bit, and
 // the edge cases that change its numbers.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
+#include "tests/support/worked_example.h"
 
 namespace {
 
@@ -17,9 +19,14 @@ struct Inputs {
     float latitude, day, month, azimuth, slope, reflectance, kt;
 };
 
-constexpr Inputs workedExample{40, 21, 6, 0, 30, 0.2f, 0.5f};
+constexpr Inputs inputsOf(const RadiationState& s) {
+    return {s.latitude,   s.dayOfMonth,        s.month,         s.planeAzimuth,
+            s.planeSlope, s.groundReflectance, s.clearnessIndex};
+}
 
-void setInputs(CalculatorState& s, const Inputs& in) {
+constexpr Inputs workedExample = inputsOf(workedExampleInputs());
+
+void setInputs(RadiationState& s, const Inputs& in) {
     s.latitude = in.latitude;
     s.dayOfMonth = in.day;
     s.month = in.month;
@@ -30,9 +37,9 @@ void setInputs(CalculatorState& s, const Inputs& in) {
 }
 
 // One cycle on a fresh state: what the calculator computes after its reset.
-CalculatorState computeFor(const Inputs& in) {
+RadiationState computeFor(const Inputs& in) {
     setExtendedPrecision();
-    CalculatorState s{};
+    RadiationState s{};
     setInputs(s, in);
     computeHourlyRadiation(s);
     return s;
@@ -66,7 +73,7 @@ TEST(RoundedHalfUpTest, RoundsTheExactDigitsHalfUp) {
 }
 
 TEST(RadiationModelTest, WorkedExampleToTheDigit) {
-    CalculatorState s = computeFor(workedExample);
+    RadiationState s = computeFor(workedExample);
     struct Shown { const char* what; float value; int decimals; const char* expected; };
     const Shown cases[] = {
         {"direct at 12", s.directRad[12], 2, "238.84"},
@@ -103,7 +110,7 @@ TEST(RadiationModelTest, WorkedExampleToTheBit) {
         {11, 0x1.ce914ep+7f, 0x1.77c212p+8f, 0x1.0f0d6p+3f, 0x1.33c192p+9f},
         {12, 0x1.ddb042p+7f, 0x1.81630ap+8f, 0x1.15ff7ap+3f, 0x1.3c7594p+9f},
     };
-    CalculatorState s = computeFor(workedExample);
+    RadiationState s = computeFor(workedExample);
     for (const Row& r : morning) {
         // The afternoon mirrors the morning: hours 12 - k and 12 + k are equal.
         for (int h : {r.hour, 24 - r.hour}) {
@@ -139,7 +146,7 @@ TEST(RadiationModelTest, SensitiveInputsToTheBit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("latitude " + std::to_string(c.in.latitude));
-        CalculatorState s = computeFor(c.in);
+        RadiationState s = computeFor(c.in);
         EXPECT_EQ(bits(s.sumDirect), bits(c.direct));
         EXPECT_EQ(bits(s.sumDiffuse), bits(c.diffuse));
         EXPECT_EQ(bits(s.sumReflected), bits(c.reflected));
@@ -149,7 +156,7 @@ TEST(RadiationModelTest, SensitiveInputsToTheBit) {
 }
 
 TEST(RadiationModelTest, WorkedExampleSkipsTheNightAndTheSunBehindThePlane) {
-    CalculatorState s = computeFor(workedExample);
+    RadiationState s = computeFor(workedExample);
     for (int h = 0; h < hourSlots; ++h) {
         SCOPED_TRACE("hour " + std::to_string(h));
         const bool written = h >= 1 && h <= 24;
@@ -172,14 +179,14 @@ TEST(RadiationModelTest, DayNumberCountsThirtyDaysAMonth) {
     struct Case { float month, day, dayNumber; };
     const Case cases[] = {{1, 1, 1}, {1, 31, 31}, {2, 1, 31}, {3, 1, 61}, {6, 21, 171}, {12, 30, 360}};
     for (const Case& c : cases) {
-        CalculatorState s = computeFor({40, c.day, c.month, 0, 30, 0.2f, 0.5f});
+        RadiationState s = computeFor({40, c.day, c.month, 0, 30, 0.2f, 0.5f});
         EXPECT_EQ(s.dayNumber, c.dayNumber) << c.month << "/" << c.day;
     }
 }
 
 TEST(RadiationModelTest, HorizontalPlaneHasNoReflectedPartAndIgnoresTheAzimuth) {
-    CalculatorState south = computeFor({40, 21, 6, 0, 0, 0.2f, 0.5f});
-    CalculatorState east = computeFor({40, 21, 6, 90, 0, 0.2f, 0.5f});
+    RadiationState south = computeFor({40, 21, 6, 0, 0, 0.2f, 0.5f});
+    RadiationState east = computeFor({40, 21, 6, 90, 0, 0.2f, 0.5f});
     for (int h = 1; h <= 24; ++h) {
         SCOPED_TRACE("hour " + std::to_string(h));
         EXPECT_EQ(bits(south.reflectedRad[h]), 0u);
@@ -198,7 +205,7 @@ TEST(RadiationModelTest, HorizontalPlaneHasNoReflectedPartAndIgnoresTheAzimuth) 
 TEST(RadiationModelTest, SunBehindThePlaneGivesNoDirectPart) {
     // A vertical plane facing north at latitude 40 in June: the sun is behind it around noon,
     // in front of it early and late in the day.
-    CalculatorState s = computeFor({40, 21, 6, 180, 90, 0.2f, 0.5f});
+    RadiationState s = computeFor({40, 21, 6, 180, 90, 0.2f, 0.5f});
     for (int h = 9; h <= 15; ++h) {
         SCOPED_TRACE("hour " + std::to_string(h));
         EXPECT_EQ(s.directRad[h], 0.0f);
@@ -224,13 +231,13 @@ TEST(RadiationModelTest, ClearnessIndexPicksTheDiffuseFraction) {
         {0.0f, 1.0, 0.0, "KT 0: low range, all diffuse"},
     };
     for (const Case& c : cases) {
-        CalculatorState s = computeFor({40, 21, 6, 0, 30, 0.2f, c.kt});
+        RadiationState s = computeFor({40, 21, 6, 0, 30, 0.2f, c.kt});
         EXPECT_NEAR(s.diffuseFraction, c.expected, c.tolerance) << c.range;
     }
 }
 
 TEST(RadiationModelTest, PolarNightLeavesEveryHourAtZero) {
-    CalculatorState s = computeFor({80, 21, 12, 0, 30, 0.2f, 0.5f});
+    RadiationState s = computeFor({80, 21, 12, 0, 30, 0.2f, 0.5f});
     for (int h = 1; h <= 24; ++h) {
         SCOPED_TRACE("hour " + std::to_string(h));
         EXPECT_EQ(s.hourNumber[h], static_cast<float>(h));
@@ -242,7 +249,7 @@ TEST(RadiationModelTest, PolarNightLeavesEveryHourAtZero) {
 }
 
 TEST(RadiationModelTest, MidnightSunComputesEveryHourUpToAHalfTurn) {
-    CalculatorState s = computeFor({80, 21, 6, 0, 30, 0.2f, 0.5f});
+    RadiationState s = computeFor({80, 21, 6, 0, 30, 0.2f, 0.5f});
     for (int h = 1; h <= 24; ++h) EXPECT_GT(s.totalRad[h], 0.0f) << "hour " << h;
     // The last hour computed is 24, a hair past midnight's half turn: (24 - 12) * 0.2618.
     EXPECT_EQ(bits(s.hourAngle), bits(3.1416f));

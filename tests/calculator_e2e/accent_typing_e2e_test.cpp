@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Spanish typing end to end: heliox4 under a private Xvfb with the Spanish layout, the place typed
 // with the dead acute key (´ then a), read back from the screen and from the printed report.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The steps the calculator's end-to-end tests share: heliox4 started at its form on a private
 // Xvfb (started here, owned by the test process), typed at with xdotool, its rows read back from
 // screenshots; and the printed report waited for in the private PDF queue and read back row by row.
@@ -11,7 +12,7 @@
 #include "e2e_harness.h"
 #include "page_reader.h"
 #include "pdf_queue.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 
 // Deadlines on an idle machine; the harness scales them.
 constexpr int startTimeoutMs = 15000;

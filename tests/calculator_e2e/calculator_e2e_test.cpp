@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calculator end to end: the real heliox4 in a real window under Xvfb, typed at with
 // xdotool, its screens read back from screenshots cell by cell.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display going away and never being there: heliox4 under a private Xvfb whose server is
 // killed under it (with a report waiting for the printer, and with the form idle), and started
 // with no display, a display nobody serves and one without OpenGL. Each ends with code 1 and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Shared by the console tests: a fresh start-up screen per test, RtString records on the
 // stack, and readers of cells and cursor.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The glyph tables made from the console fonts hold the shapes the system promises.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page table and line input's page copies: reuse of freed records, growth in blocks of
 // 4096, copies with their own memory, and the refusals that raise error 5.
 #include <set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output on the printer page (640 x 960 pixels, font 16, black on white, window rows 1-60)
 // while printerLineState.active: the printer's column count, the full page handed to printerPageSender
 // and continued on a clean page, the form feed, and glyphs drawn in the three glyph modes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame composition copies the shown page on another thread while the program thread prints
 // and scrolls it. Under ThreadSanitizer (HELIOX_SANITIZE=thread) this must report no race;
 // in every build each copy must be a page the writer could have produced cell by cell.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output on the 80 x 25 start-up screen: each case is a script of operations and the
 // cells, cursor, held line break and window it must leave.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The text page: start-up screen, colours, cursor moves with the one automatic 50-row switch,
 // clearing and the print window. Bad arguments raise error 5 and leave the page unchanged.
 #include <atomic>

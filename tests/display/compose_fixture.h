@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fresh 80 x 25 text screen and a fresh composer for each test, written to cell by cell as
 // the program thread would, with the message boxes captured instead of shown.
 #pragma once

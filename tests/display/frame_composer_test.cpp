@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Frame composition from the 80 x 25 start-up screen: each case is a script of page changes and
 // composition turns, then the cells, pixels, cursor, alerts and handshake words it must leave.
 #include <cctype>
@@ -57,6 +58,10 @@ struct ScriptCase {
     int autoDisplayAfter = 1;
     int frame = 1;  // 1: the newest frame is checked; 0: there is none at all; -1: not looked at
     int width = 640, height = 400;
+    // The pixel rows the newest frame changed from the frame it was drawn on, and whether it was
+    // drawn on one (a copy) rather than in full.
+    std::optional<std::pair<int, int>> changedRows = {};
+    bool drawnOnACopy = false;
 };
 
 class FrameComposer : public ComposeTest, public ::testing::WithParamInterface<ScriptCase> {
@@ -148,6 +153,14 @@ TEST_P(FrameComposer, Script) {
             for (int i = 0; i < f->width * f->height; ++i) other += f->pixels[i] != *c.everyPixel;
             EXPECT_EQ(other, 0);
         }
+        if (c.changedRows) {
+            EXPECT_EQ(f->changedTop, c.changedRows->first);
+            EXPECT_EQ(f->changedBottom, c.changedRows->second);
+            EXPECT_EQ(f->baseSerial != 0, c.drawnOnACopy);
+            if (c.drawnOnACopy) {
+                EXPECT_EQ(f->baseSerial, f->serial.load() - 1);
+            }
+        }
         if (c.onlyCursorCell) {
             int painted = 0, atExpected = 0;
             for (int row = 1; row <= 25; ++row)
@@ -177,7 +190,11 @@ const char* const noSlot = "Alert: Software frame buffer: Failed to find availab
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 const ScriptCase scriptCases[] = {
-    {"the first frame of the blank screen is whole and black", {{Op::compose}}, {}, {}, black},
+    {"the first frame of the blank screen is whole and black", {{Op::compose}}, {}, {}, black,
+     {}, {}, -1, 0, 1, 1, 640, 400, std::pair{0, 399}, false},
+    {"a frame drawn on a copy tells the rows it changed",
+     {{Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::put, 70, 7, 'B', 0x1E}, {Op::compose}},
+     {{10, 5, 'A', 14, 1}, {70, 7, 'B', 14, 1}}, {}, {}, {}, {}, -1, 0, 1, 1, 640, 400, std::pair{64, 111}, true},
     // The step's slot goes back to free: only the first frame and the one with 'A' wait.
     {"an unchanged page makes no frame but ends its step",
      {{Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::compose}, {Op::put, 10, 5, 'A', 0x1E}, {Op::composeNone}},
@@ -227,6 +244,18 @@ const ScriptCase scriptCases[] = {
      {}, {}, {}, std::pair{1, 25}},
     {"cursor on the last row stays there", {{Op::cursor, 25, 80, 2}, {Op::counter, 8}, {Op::compose}},
      {}, {}, {}, std::pair{80, 25}},
+    // A turn whose redrawn cells come out pixel for pixel as they were makes no frame, and the
+    // turns after it still start from the cells it saw.
+    {"a blink turn with nothing blinking and the cursor hidden makes no frame",
+     {{Op::compose}, {Op::counter, 8}, {Op::composeNone}, {Op::counter, 16}, {Op::composeNone}},
+     {}, {}, black, {}, {}, 1},
+    {"a character drawn like the one it replaces makes no frame",
+     {{Op::compose}, {Op::put, 10, 5, 0, 0x07}, {Op::composeNone}, {Op::spoilPrevious}, {Op::put, 10, 5, 'A', 0x07},
+      {Op::compose}},
+     {{10, 5, 'A', 7, 0}}, {{0, marker}}},
+    {"the cursor moved in its hidden phase makes no frame, and shows in the next visible one",
+     {{Op::compose}, {Op::cursor, 10, 20}, {Op::composeNone}, {Op::counter, 8}, {Op::compose}},
+     {}, {}, {}, std::pair{20, 10}},
     {"a missing previous frame is alerted and the frame drawn in full",
      {{Op::compose}, {Op::freeAllSlots}, {Op::put, 1, 1, 'Q', 0x07}, {Op::compose}},
      {{1, 1, 'Q', 7, 0}, {80, 25, ' ', 7, 0}}, {}, {}, {}, {noPreviousFrame}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,6 +104,41 @@ TEST_F(ComposeTest, ComposerAgainstProgramAndDisplayThreads) {
             ASSERT_TRUE(cellShows(s, column, row, ch, colour(a & 15), colour((a >> 4) & 7)))
                 << "row " << row << " column " << column;
         }
+}
+
+// What the window's timer asks before it requests a redraw: a ready frame newer than the one
+// shown is exactly what takeFrameForDisplay would take; looking moves no slot.
+TEST(FrameRing, NewerFrameReadyIsWhatTheDisplayWouldTake) {
+    struct Slot {
+        int32_t state;
+        int64_t serial;
+    };
+    struct Case {
+        const char* name;
+        Slot slots[3];
+        bool newer;
+    } cases[] = {
+        {"all free", {{slotFree, 0}, {slotFree, 0}, {slotFree, 0}}, false},
+        {"a first frame ready", {{slotFree, 0}, {slotFree, 0}, {slotReady, 1}}, true},
+        {"only the shown frame", {{slotOnDisplay, 4}, {slotFree, 0}, {slotFree, 0}}, false},
+        {"a newer frame ready", {{slotOnDisplay, 4}, {slotReady, 5}, {slotFree, 0}}, true},
+        {"an older frame left ready", {{slotReady, 3}, {slotOnDisplay, 4}, {slotFree, 0}}, false},
+        {"a newer frame still being composed", {{slotOnDisplay, 4}, {slotFree, 0}, {slotComposing, 5}}, false},
+    };
+    for (const Case& c : cases) {
+        resetFrameRing();
+        for (int i = 0; i < 3; ++i) {
+            frameRing[i].state = c.slots[i].state;
+            frameRing[i].serial = c.slots[i].serial;
+        }
+        EXPECT_EQ(newerFrameReady(), c.newer) << c.name;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(frameRing[i].state.load(), c.slots[i].state) << c.name << ", slot " << i;
+        const FrameSlot* shown = nullptr;
+        for (FrameSlot& slot : frameRing)
+            if (slot.state.load() == slotOnDisplay) shown = &slot;
+        EXPECT_EQ(takeFrameForDisplay() != shown, c.newer) << c.name;
+    }
+    resetFrameRing();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 namespace {
 

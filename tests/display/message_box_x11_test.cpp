@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The X11 message box on a private Xvfb, answered with the keys and the mouse as a user would.
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include "console/glyph_tables.h"
 #include "e2e_harness.h"
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
 
 namespace {
 

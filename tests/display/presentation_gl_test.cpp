@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Presentation with a real OpenGL context (freeglut window under a private Xvfb): the frame is
 // drawn pixel for pixel, stretched, or scaled with black bars, and a redraw of the same frame
 // reuses its texture.
@@ -67,7 +68,7 @@ protected:
     }
 
     std::vector<uint32_t> pixels;
-    FrameSlot slot{{slotOnDisplay}, {1}, nullptr, 0, 0, 0};
+    FrameSlot slot{{slotOnDisplay}, {1}, nullptr, 0, 0, 0, 0, 0, 0};
 };
 
 TEST_F(PresentationGl, WindowedFrameIsDrawnPixelForPixelAtTheTopLeft) {
@@ -88,6 +89,39 @@ TEST_F(PresentationGl, RedrawOfTheSameFrameReusesItsTexture) {
     EXPECT_EQ(textureUploadStats().lastPadded, 0) << "640 x 400 is taken at its own size";
     presentFrame(&slot, true, ww, wh, {0, 0, 0});
     EXPECT_EQ(textureUploadStats().uploads, uploads + 1);
+}
+
+// A new frame drawn on a copy of the frame shown carries only its changed rows to the texture;
+// one drawn on another frame, or in full, makes the texture anew. Either way the window shows
+// the new frame pixel for pixel.
+TEST_F(PresentationGl, ANewFrameUploadsOnlyTheRowsChangedFromTheFrameShown) {
+    presentFrame(&slot, true, ww, wh, {0, 0, 0});  // serial 1, made whole
+    std::vector<uint32_t> changed = pixels;
+    for (int y = 32; y < 48; ++y)
+        for (int x = 80; x < 88; ++x) changed[size_t(y) * fw + x] = 0xFF00FF00;
+    struct Case {
+        const char* name;
+        int64_t serial, baseSerial;
+        int64_t rows;  // rows uploaded
+    } cases[] = {
+        {"drawn on the frame shown", 2, 1, 16},
+        {"drawn on a frame never shown", 4, 3, fh},
+        {"drawn in full", 5, 0, fh},
+    };
+    for (const Case& c : cases) {
+        FrameSlot next{{slotOnDisplay}, {c.serial}, changed.data(), fw, fh, int32_t(changed.size() * 4), c.baseSerial, 32, 47};
+        const int64_t rows = textureUploadStats().rowsUploaded;
+        presentFrame(&next, true, ww, wh, {0, 0, 0});
+        EXPECT_EQ(textureUploadStats().rowsUploaded - rows, c.rows) << c.name;
+        std::vector<uint32_t> screen = readBack();
+        int wrong = 0;
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x) wrong += drawn(screen, x, y) != changed[size_t(y) * fw + x];
+        EXPECT_EQ(wrong, 0) << c.name;
+        // The next case starts again from the original frame, made whole.
+        slot.serial = c.serial + 10;
+        presentFrame(&slot, true, ww, wh, {0, 0, 0});
+    }
 }
 
 TEST_F(PresentationGl, StretchedFrameFillsTheWindow) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The yardstick of the idle measurement: a bare freeglut program with the display mode of the
 // program window that re-presents one 640 x 400 texture every 32 ms. It prints nothing.
 #include <GL/freeglut.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The known page the demo program draws and the tests expect: a blue screen with texts in
 // every foreground colour on every background, box-drawing characters and Spanish letters.
 #pragma once
@@ -13,6 +14,7 @@ struct DemoText {
 
 constexpr int demoScreenFore = 15, demoScreenBack = 1;
 constexpr int demoErrorLine = 42;
+constexpr int demoCursorRow = 24, demoCursorColumn = 40;  // a blank cell, white on blue
 
 inline std::vector<DemoText> demoPage() {
     std::vector<DemoText> items = {

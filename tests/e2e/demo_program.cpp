@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The demo program of the end-to-end tests: starts like the calculator (startProgram) and
 // draws the known page, then idles at statement checks. With the argument "error9" it raises
-// error 9 after drawing and prints "CONTINUED" on row 23 when the dialog lets it go on.
+// error 9 after drawing and prints "CONTINUED" on row 23 when the dialog lets it go on; with
+// "cursor" it shows the blinking cursor at row demoCursorRow, column demoCursorColumn.
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -16,6 +18,7 @@
 namespace {
 
 bool raiseNine = false;
+bool showCursor = false;
 
 void print(const std::string& text) {
     printText(stringFromLiteral(text.data(), int32_t(text.size())), false);
@@ -37,6 +40,10 @@ void demoMain() {
     int line = 1;
     drawDemoPage();
     afterStatement(line++);
+    if (showCursor) {
+        moveCursor(demoCursorRow, demoCursorColumn, 1, 0, 0, 7);
+        afterStatement(line++);
+    }
     if (raiseNine) {
         // The dialog is to be owned by the window: wait until the window exists.
         while (messageBoxOwner.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -57,5 +64,6 @@ void demoMain() {
 
 int main(int argc, char** argv) {
     raiseNine = argc > 1 && std::strcmp(argv[1], "error9") == 0;
+    showCursor = argc > 1 && std::strcmp(argv[1], "cursor") == 0;
     startProgram(argc, argv, demoMain);
 }

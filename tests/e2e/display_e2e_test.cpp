@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display host end to end: the demo program under Xvfb, driven with xdotool and read back
 // from screenshots.
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include "demo_page.h"
 #include "e2e_harness.h"
 #include "platform/message_box.h"
-#include "platform/x11_message_box.h"
+#include "display/x11_message_box.h"
+// Last: Xlib's macros (None, Bool) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -150,6 +154,77 @@ TEST_F(DisplayEndToEnd, WindowReturnsTo640x400AfterAResize) {
         })) << "after " << size << ": " << g.width << "x" << g.height;
         EXPECT_TRUE(waitUntil(5000, [&] { return showsPage(window, want, &why); })) << why;
     }
+}
+
+// At rest the window is drawn only when its picture changes. With nothing on the page moving
+// but the cursor, every redraw shows the cursor in its other phase; a redraw of the picture
+// already there (as a redraw on every composition turn would make) is seen as a repeat.
+TEST_F(DisplayEndToEnd, AtRestEveryRedrawShowsTheCursorsNextPhase) {
+    unsigned long window = startDemo({"cursor"});
+    ASSERT_NE(window, 0u);
+    Display* d = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(d, nullptr);
+    // Row 14 of the cursor's cell: the cursor line (white) in the visible phase, else blue.
+    auto cursorShows = [&] {
+        XImage* image = XGetImage(d, window, (demoCursorColumn - 1) * 8, (demoCursorRow - 1) * 16 + 14, 1, 1,
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        const bool white = (XGetPixel(image, 0, 0) & 0xFFFFFF) == 0xFFFFFF;
+        XDestroyImage(image);
+        return white;
+    };
+    // The page is up and the blink reaches the screen: shown, then hidden.
+    ASSERT_TRUE(waitUntil(startTimeoutMs, cursorShows));
+    ASSERT_TRUE(waitUntil(5000, [&] { return !cursorShows(); }));
+
+    RedrawCounter counter;
+    ASSERT_TRUE(startCountingRedraws(server, window, &counter));
+    bool shown = cursorShows();
+    int phases = 0, repeats = 0;
+    const bool blinked = waitUntil(10000, [&] {
+        countRedraws(&counter, 20, [&] {
+            const bool now = cursorShows();
+            (now == shown ? repeats : phases) += 1;
+            shown = now;
+        });
+        return phases >= 6;
+    });
+    stopCountingRedraws(&counter);
+    XCloseDisplay(d);
+    EXPECT_TRUE(blinked) << phases << " phases of the blink were drawn";
+    // A reading that comes late, on a busy machine, may see the next phase already: allow some.
+    EXPECT_LE(repeats, phases / 2) << repeats << " redraws showed no change, " << phases << " showed the blink";
+}
+
+// A window whose contents were lost (covered by another window, then uncovered) is drawn again,
+// though its frame has not changed.
+TEST_F(DisplayEndToEnd, AnUncoveredWindowIsDrawnAgain) {
+    unsigned long window = startDemo({});
+    ASSERT_NE(window, 0u);
+    std::string why;
+    const std::vector<ScreenCell> want = expectedDemoCells(false);
+    ASSERT_TRUE(waitUntil(5000, [&] { return showsPage(window, want, &why); })) << why;
+    Display* d = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(d, nullptr);
+    const unsigned long white = WhitePixel(d, DefaultScreen(d));
+    Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 640, 400, 0, white, white);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(d, cover, CWOverrideRedirect, &attributes);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    // What the screen shows at the window's centre (the window sits at the top left corner).
+    auto screenCentre = [&] {
+        XImage* image = XGetImage(d, DefaultRootWindow(d), 320, 200, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    };
+    EXPECT_TRUE(waitUntil(5000, [&] { return screenCentre() == 0xFFFFFF; })) << "the covering window never showed";
+    XDestroyWindow(d, cover);
+    XCloseDisplay(d);
+    EXPECT_TRUE(waitUntil(5000, [&] { return showsPage(window, want, &why); })) << why;
 }
 
 TEST_F(DisplayEndToEnd, CloseRequestEndsTheProgramWithCodeZero) {

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "e2e_harness.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -513,4 +515,43 @@ bool waitUntil(int timeoutMs, const std::function<bool()>& check) {
         if (std::chrono::steady_clock::now() >= end) return false;
         sleepMs(50);
     }
+}
+
+bool startCountingRedraws(const XServer& server, unsigned long window, RedrawCounter* counter) {
+    Display* d = XOpenDisplay(server.display.c_str());
+    if (!d) return false;
+    counter->display = d;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(d, &counter->eventBase, &errorBase)) return false;
+    counter->damage = XDamageCreate(d, window, XDamageReportRawRectangles);
+    XSync(d, False);
+    return true;
+}
+
+long countRedraws(RedrawCounter* counter, int waitMs, const std::function<void()>& onRedraw) {
+    Display* d = static_cast<Display*>(counter->display);
+    if (!d) return 0;
+    if (XPending(d) == 0 && waitMs > 0) {
+        pollfd connection{ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, waitMs);
+    }
+    while (XPending(d) > 0) {
+        XEvent event;
+        XNextEvent(d, &event);
+        // A request is reported as its rectangles; the last of them says no more follow.
+        if (event.type != counter->eventBase + XDamageNotify || reinterpret_cast<XDamageNotifyEvent*>(&event)->more)
+            continue;
+        ++counter->redraws;
+        if (onRedraw) onRedraw();
+    }
+    return counter->redraws;
+}
+
+void stopCountingRedraws(RedrawCounter* counter) {
+    Display* d = static_cast<Display*>(counter->display);
+    if (!d) return;
+    if (counter->damage) XDamageDestroy(d, counter->damage);
+    XCloseDisplay(d);
+    counter->display = nullptr;
+    counter->damage = 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End-to-end harness: a private X server (Xvfb), programs started under it and driven with
 // xdotool, screenshots taken with xwd and read back into 80 x 25 cells by matching every 8 x 16
 // cell against the program's own glyph tables and palette. Tests start and stop only the
@@ -117,6 +118,21 @@ ScreenCell canonicalCell(uint8_t ch, int fore, int back);
 // The characters of one row of read cells, always columns long: unreadable cells, and cells
 // missing because the screen could not be read, as '?'.
 std::string cellText(const std::vector<ScreenCell>& cells, int columns, int row);
+
+// Counts the pictures drawn into a window, through the X server's DAMAGE extension: each drawing
+// request that touches the window (a buffer swap, a repaint) counts once.
+struct RedrawCounter {
+    void* display = nullptr;  // its own connection
+    unsigned long damage = 0;
+    int eventBase = 0;
+    long redraws = 0;
+};
+// False when the server or the window cannot be watched.
+bool startCountingRedraws(const XServer& server, unsigned long window, RedrawCounter* counter);
+// Takes the reports that have arrived, waiting up to waitMs (not scaled) for the first when none
+// has; calls onRedraw, when given, after each redraw counted. The redraws counted so far.
+long countRedraws(RedrawCounter* counter, int waitMs, const std::function<void()>& onRedraw = nullptr);
+void stopCountingRedraws(RedrawCounter* counter);
 
 // Polls until check() holds or the scaled timeoutMs passes.
 bool waitUntil(int timeoutMs, const std::function<bool()>& check);

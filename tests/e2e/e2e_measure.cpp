@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures a windowed program under its own Xvfb: the time from its start to the first frame on
 // screen (the pixel at the window's centre no longer black), and the whole-process CPU time it
-// uses over an idle stretch (utime + stime of /proc/PID/stat). With --rows it reads a window on
-// the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
+// uses over an idle stretch (utime + stime of /proc/PID/stat), with the times its window was
+// drawn to in that stretch (DAMAGE reports, one per presented picture). With --rows it reads a
+// window on the display named by DISPLAY back into its 25 rows of text instead, as the tests read it
 // (scripts/screenshots waits on them). With --key-latency it starts the calculator, types COUNT
 // letters into its first field through XTEST and times each from the key to the first change of
 // the cell its echo goes to (the window's key-to-screen latency; bench/terminal_measure.sh sets
@@ -127,7 +129,12 @@ int keyLatency(int count, const char* program, const std::vector<std::string>& a
             XTestFakeKeyEvent(d, key, True, 0);
             XTestFakeKeyEvent(d, key, False, 0);
             XFlush(d);
-            const bool changed = waitUntil(5000, [&] { return cellPixels(d, window, 11, 45 + i) != before; });
+            // Read every 2 ms (waitUntil's 50 ms steps would round every time up to them).
+            bool changed = false;
+            for (auto end = start + std::chrono::seconds(5); !changed && std::chrono::steady_clock::now() < end;) {
+                changed = cellPixels(d, window, 11, 45 + i) != before;
+                if (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
             if (!changed) break;
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
@@ -180,11 +187,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    RedrawCounter counter;
+    const unsigned long window = waitForWindow(server, name, 15000);
+    const bool counting = window != 0 && startCountingRedraws(server, window, &counter);
     const double before = cpuSeconds(program.pid);
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    if (!counting) std::this_thread::sleep_until(end);
+    while (std::chrono::steady_clock::now() < end) countRedraws(&counter, 50);
     const double used = cpuSeconds(program.pid) - before;
-    std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f\n", firstFrameMs, used,
-                100.0 * used / seconds);
+    std::printf("first_frame_ms=%.0f cpu_seconds=%.3f cpu_percent=%.2f", firstFrameMs, used, 100.0 * used / seconds);
+    if (counting) std::printf(" redraws_per_second=%.1f", double(countRedraws(&counter, 0)) / seconds);
+    std::printf("\n");
+    stopCountingRedraws(&counter);
     killProgram(&program);
     stopXServer(&server);
     return 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads text back from printed images by matching 8 x 16 cells against the built-in glyphs, for
 // the printer tests: the page itself (8-bit pixels) and what reached the printer (32-bit rows).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A private CUPS scheduler with the PDF queue of scripts/cups-pdf-queue, and the PDFs it
 // writes turned back into images, for the tests that print for real.
 #pragma once

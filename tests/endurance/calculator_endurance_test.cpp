@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A thousand calculator cycles driven through the key queue on the program thread, without a
 // window: the eight inputs, the result screen, the report printed to the printer page (whose
 // sending is replaced by a recorder), another calculation. Resident memory stays flat after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the fuzz targets share: reading their input as a stream of bytes (zeros once it runs
 // out), and the check that stops the run with a crash libFuzzer records.
 #pragma once

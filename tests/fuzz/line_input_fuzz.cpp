@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line input fed with random key streams through the key queue, as the display thread would
 // type them: into a single-precision field (the calculator's numbers) or a string field. No
 // crash, no sanitizer report, the cursor stays on the page, and the stored value is always what

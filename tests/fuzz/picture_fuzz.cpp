@@ -1,5 +1,6 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture formatting fed with random pictures, values and start positions: no crash, no
-// sanitizer report, and never more bytes than the bound the interpreter promises. The output
+// sanitizer report, and never more bytes than pictureAppendBound promises. The output
 // buffer is exactly as large as the bound, so AddressSanitizer sees any byte written beyond it.
 #include <cstdint>
 #include <cstdlib>

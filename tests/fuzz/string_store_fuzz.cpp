@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The string store driven by random sequences of new, assign, concat, free, release and
 // compaction, against a shadow model of every value. After every operation the heap list is
 // in address order with no overlap and every descriptor names its own slot; every temporary is

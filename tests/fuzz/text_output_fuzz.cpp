@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text output fed with random bytes, control codes included, printed into a page with a random
 // text mode, cursor, print window and colours, or into a pixel page under the printer's rules:
 // the cursor always stays inside the page and no byte outside the page's cells changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Key events into queue entries: the translation by modifiers, the queue's capacity, and the
 // combinations that act on the program (pause, end, full screen, lock keys).
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include "input/key_events.h"
 #include "input/key_queue.h"
-#include "platform/key_state.h"
 #include "runtime/thread_flags.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Typing into a real freeglut window under Xvfb: xdotool sends key events through the X server,
 // the window callbacks and the key watcher turn them into key codes, and the key queue must
 // hold what the user typed. Skipped when Xvfb or xdotool is missing.
@@ -23,10 +24,10 @@
 #include "input/key_events.h"
 #include "input/key_queue.h"
 #include "input/line_input.h"
-#include "input/window_keys.h"
+#include "display/window_keys.h"
 #include "console/text_page.h"
 #include "runtime/rt_string.h"
-#include "platform/key_state.h"
+#include "display/key_state.h"
 #include "runtime/thread_flags.h"
 
 extern char** environ;
@@ -168,6 +169,8 @@ protected:
         glutSpecialFunc(onGlutSpecial);
         glutSpecialUpFunc(onGlutSpecialUp);
         enableDetectableAutoRepeat();
+        // The lock keys follow the X server's keyboard, as the window's start-up sets it.
+        setKeyStateSource(lockKeyToggles, heldModifierKeys);
         unsigned long id = glXGetCurrentDrawable();
         windowId = std::to_string(id);
         startKeyWatcher(id);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Line input driven through the key queue, as the user types: keystrokes go in through keyDown
 // on a feeder thread (the display thread's part), lineInput runs on this thread (the program
 // thread's part), and the results are the typed line on the screen, the cursor and the stored

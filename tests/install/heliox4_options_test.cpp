@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4's --help and --version: answered only when alone on the command line, written whole
 // to the stream, and a failed write is reported rather than passed off as success.
 #include <gtest/gtest.h>

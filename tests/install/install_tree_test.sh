@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build tree into a temporary prefix and checks what a user's system sees there:
 # the programs, the desktop entry, the icons and the manual pages.
 #
@@ -133,16 +134,16 @@ if [ -f "$entry" ]; then
   else
     report=$(desktop-file-validate "$entry" 2>&1)
     rc=$?
-    # Hints are advice (two main categories, Education and Science, are wanted here).
-    if [ $rc -eq 0 ] && ! grep -q -E ': (error|warning):' <<<"$report"; then
-      pass "desktop-file-validate accepts the entry${report:+ (with hints)}"
+    # Not even a hint: one main category keeps the entry in one place of the menu.
+    if [ $rc -eq 0 ] && [ -z "$report" ]; then
+      pass "desktop-file-validate accepts the entry without a hint"
     else
       echo "$report"
       fail "desktop-file-validate rejects the entry (exit $rc)"
     fi
   fi
   for line in 'Type=Application' 'Name=HELIOX4' 'Exec=heliox4' 'Icon=heliox4' 'Terminal=false' \
-              'Categories=Education;Science;'; do
+              'Categories=Science;Engineering;'; do
     grep -q -x -F "$line" "$entry" && pass "entry has $line" || fail "entry lacks $line"
   done
   for key in 'Comment' 'Comment\[es\]'; do

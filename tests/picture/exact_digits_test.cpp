@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The exact digits of singles, made with integer arithmetic, against glibc's printf: "%.*e" with
 // 111 decimals writes every significant digit of a single exactly (it rounds nothing a single
 // has), so both must agree on sign, digits and exponent. Every binary exponent is covered, the

@@ -1,4 +1,5 @@
-// Picture formatting of single-precision values: the documented examples, the pictures of the
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Picture formatting of single-precision values: one example of each rule, the pictures of the
 // calculator's screens and report, rounding on exact digits, and the errors.
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ void expectCases(const PictureCase* cases, size_t n) {
 }
 
 // The examples that define the formatting, one per rule.
-const PictureCase documentedCases[] = {
+const PictureCase ruleCases[] = {
     {"####.#", 123.45f, " 123.4"},  // the single lies just below 123.45
     {"####.#", 12.25f, "  12.3"},   // an exact tie rounds up
     {"####.#", -12.25f, " -12.3"},
@@ -64,7 +65,7 @@ const PictureCase documentedCases[] = {
     {"#.##", -0.0f, "-.00"},
 };
 
-TEST(PictureFormat, DocumentedExamples) { expectCases(documentedCases, std::size(documentedCases)); }
+TEST(PictureFormat, OneExampleOfEachRule) { expectCases(ruleCases, std::size(ruleCases)); }
 
 // Rounding works on the exact expansion of the single, half up, and rewrites the field.
 const PictureCase roundingCases[] = {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Random fixed-point pictures against an independent model: the exact decimal value of the
 // single is worked out with integer arithmetic on its mantissa and exponent (no printf), rounded
 // half up, and laid out by the plain meaning of the picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The formatting statement: several values with one picture printed with a line end; on an
 // error the text so far printed without one and the error left pending. Runs on the real text
 // page and string store.

@@ -1,4 +1,5 @@
-// Runs the picture interpreter the way a statement does, on plain bytes, for the tests.
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Runs the picture formatter the way a statement does, on plain bytes, for the tests.
 #pragma once
 #include <cstdint>
 #include <string>

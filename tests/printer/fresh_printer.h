@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer state as a new process has it: no error pending, the 80 x 25 screen, no printer
 // page yet, the printer line at column 1 of 80 and nothing printed.
 #pragma once

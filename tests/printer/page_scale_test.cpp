@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Nearest-pixel stretching of the printer page onto the printable area.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // End to end through a real CUPS scheduler: a printed page goes to the cups-pdf queue of
 // scripts/cups-pdf-queue, comes back from the PDF as an image and is read back glyph by glyph;
 // without a printer or with a hung scheduler the program goes on, silently and soon.
@@ -24,7 +25,7 @@
 #include "page_reader.h"
 #include "pdf_queue.h"
 #include "fresh_printer.h"
-#include "platform/cups_printer.h"
+#include "printer/cups_printer.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"

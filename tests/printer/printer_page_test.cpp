@@ -1,7 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The printer page and when it is sent, with a recording backend in place of CUPS.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +18,18 @@
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"
 #include "runtime/runtime_clock.h"
+#include "tests/support/thread_waiting.h"
 
 namespace {
+
+// Polls done() until it holds or the (generous) time is up.
+bool waitForState(const std::function<bool()>& done) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 constexpr uint32_t whitePixel = 0xFFFFFFFF;
 constexpr uint32_t blackPixel = 0xFF000000;
@@ -234,17 +248,35 @@ TEST_F(PrinterPage, IdleFlushNeverCutsIntoAPrint) {
     EXPECT_EQ(printerLineState.pageUsed, 0);
 }
 
+// The print starts while the idle send holds the page, and the send goes on only once the print
+// is seen waiting (its thread blocked) or finished: a print that did not wait for the send is
+// always caught having printed into the page being sent.
 TEST_F(PrinterPage, PrintDuringAnIdleSendWaitsAndGoesOnTheFreshPage) {
     print("Before", true);
     clockMs += 10000;
     std::thread program;
+    std::atomic<pid_t> printingThread{0};
+    std::atomic<bool> printed{false};
+    bool printedDuringTheSend = false;
     rec.duringRow = [&](int32_t row) {
-        if (row == 0) program = std::thread([] { print("After", true); });
-        if (row == 100) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (row == 0) {
+            program = std::thread([&] {
+                printingThread = currentThreadId();
+                print("After", true);
+                printed = true;
+            });
+        }
+        if (row == 100) {
+            EXPECT_TRUE(waitForState([&] {
+                return printed.load() || (printingThread.load() != 0 && threadIsWaiting(printingThread.load()));
+            }));
+            printedDuringTheSend = printed.load();
+        }
     };
     idlePrinterFlush();
     rec.duringRow = nullptr;
     program.join();
+    EXPECT_FALSE(printedDuringTheSend) << "the print did not wait for the send";
     ASSERT_EQ(rec.pages.size(), 1u);
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 1), "Before");
     EXPECT_EQ(readRow(sentInk(rec.pages[0]), 2), "");

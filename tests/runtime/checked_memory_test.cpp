@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one allocation path: blocks come zero-filled or keep their contents, a failure is either
 // nullptr (try) or the critical error the caller named (must), and the seam reaches them all.
 #include <gtest/gtest.h>

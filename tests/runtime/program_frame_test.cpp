@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program frame: the statement check's pause, the return stack, the variable arena, the
 // runtime clock, the service pass and the exit sequence.
 #include <gtest/gtest.h>
@@ -17,26 +18,50 @@
 #include "runtime/runtime_clock.h"
 #include "runtime/thread_flags.h"
 #include "runtime/variable_arena.h"
+#include "tests/support/thread_waiting.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// Polls done() until it holds or the (generous) time is up.
+bool waitFor(bool (*done)(), std::chrono::milliseconds limit = 30s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+// The program thread enters the check (which clears pendingEvent first) and is seen waiting in
+// it while the pause lasts; only the test clears the pause, and only once it has seen that, so
+// a check that let the paused program go on is always caught going on with the pause still set.
+std::atomic<pid_t> checkingThread{0};
+std::atomic<bool> checkPassed{false};
+std::atomic<int> pausedWhenPassed{-1};
 
 TEST(StatementCheck, HoldsThePausedProgramUntilTheNextKeyClearsThePause) {
     resetThreadFlags();
     pendingError = 0;
     programPaused = 1;
     pendingEvent = 1;
-    std::atomic<bool> passed{false};
-    std::thread program([&] {
+    checkingThread = 0;
+    checkPassed = false;
+    std::thread program([] {
+        checkingThread = currentThreadId();
         checkAfterStatement(12);
-        passed = true;
+        pausedWhenPassed = programPaused.load();
+        checkPassed = true;
     });
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(passed.load());
+    EXPECT_TRUE(waitFor([] {
+        return checkPassed.load() ||
+               (pendingEvent.load() == 0 && checkingThread.load() != 0 && threadIsWaiting(checkingThread.load()));
+    }));
+    EXPECT_FALSE(checkPassed.load()) << "the check let the paused program go on";
     programPaused = 0;
     program.join();
-    EXPECT_TRUE(passed.load());
+    EXPECT_TRUE(checkPassed.load());
+    EXPECT_EQ(pausedWhenPassed.load(), 0);
 }
 
 TEST(ReturnStack, PopsInReverseOrderAndGrowsPastItsFirstCapacity) {
@@ -172,7 +197,8 @@ void runFrame(void (*program)()) {
 TEST(ExitSequence, EndRequestEndsTheProcessWithCodeZeroAfterTheWorkersStopped) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runFrame([] {
-                    std::this_thread::sleep_for(200ms);
+                    // Until every kind of pass has run once, however slow the machine.
+                    waitFor([] { return idleFlushes > 0 && composes > 0 && syncs > 0; });
                     endRequested = 1;
                     stopProgramThread();
                 }),
@@ -206,13 +232,17 @@ TEST(ExitSequence, CloseRequestStopsTheProgramAtItsNextStatementCheck) {
 
 TEST(ExitSequence, ComposesOnEverySecondPassOnlyWhileAutoDisplayIsOn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runFrame([] {
-                    autoDisplay = 0;
-                    std::this_thread::sleep_for(300ms);
-                    endRequested = 1;
-                    stopProgramThread();
-                }),
-                ::testing::ExitedWithCode(0), "passes=[1-9][0-9]*/0/[1-9]");
+    EXPECT_EXIT(
+        {
+            autoDisplay = 0;  // before the service thread's first pass
+            runFrame([] {
+                // Four composition turns have come (the counter moves on every turn, composed or not).
+                waitFor([] { return frameCounter.load() >= 4; });
+                endRequested = 1;
+                stopProgramThread();
+            });
+        },
+        ::testing::ExitedWithCode(0), "passes=[1-9][0-9]*/0/[1-9]");
 }
 
 }  // namespace

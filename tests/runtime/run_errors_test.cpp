@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Run-time errors: the first error of a statement wins, the dialog's texts and answers, and the
 // critical errors that end the process.
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include "platform/message_box.h"
 #include "runtime/program_frame.h"
+#include "runtime/return_stack.h"
 #include "runtime/run_errors.h"
+#include "runtime/runtime_clock.h"
 #include "runtime/thread_flags.h"
 
 namespace {
@@ -57,11 +60,38 @@ protected:
     void TearDown() override { setMessageBoxHandler(nullptr); }
 };
 
+// A statement whose operations fail one after another: the error of the first failure is the
+// one the statement check reports, under the statement's line, and the later ones change nothing.
 TEST_F(RunErrors, FirstErrorOfAStatementWins) {
-    raiseError(9);
-    raiseError(13);
-    EXPECT_EQ(pendingError.load(), 9u);
-    EXPECT_EQ(pendingEvent.load(), 1);
+    using Operation = void (*)();
+    const Operation returnWithoutCall = [] {
+        uint32_t point = 0;
+        popReturnPoint(&point);  // the stack is empty: error 3
+    };
+    const Operation clockWithNoAccuracy = [] { secondsOfDay(0); };  // error 5
+    const Operation subscript = [] { raiseError(errorSubscriptOutOfRange); };
+    const Operation typeMismatch = [] { raiseError(errorTypeMismatch); };
+    const Operation numberBelowOne = [] { raiseError(0); };  // would become 5
+    struct Case {
+        std::vector<Operation> statement;
+        const char* title;
+    } cases[] = {
+        {{returnWithoutCall, clockWithNoAccuracy}, "Unhandled Error #3"},
+        {{clockWithNoAccuracy, returnWithoutCall}, "Unhandled Error #5"},
+        {{subscript, typeMismatch, returnWithoutCall}, "Unhandled Error #9"},
+        {{typeMismatch, numberBelowOne, clockWithNoAccuracy}, "Unhandled Error #13"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        clearReturnStack();
+        for (Operation operation : c.statement) operation();
+        EXPECT_EQ(pendingEvent.load(), 1) << c.title;
+        checkAfterStatement(77);
+        ASSERT_EQ(shown.size(), 1u) << c.title;
+        EXPECT_EQ(shown[0].title, c.title);
+        EXPECT_EQ(shown[0].text.substr(0, 9), "Line: 77 ") << c.title;
+        EXPECT_EQ(pendingError.load(), 0u) << c.title;
+    }
 }
 
 TEST_F(RunErrors, NumbersOfZeroOrLessBecomeIllegalFunctionCall) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A reallocation for the memory seam (runtime/checked_memory.h) that always moves the block
 // and spoils the old one, so that a string not rebased after a heap growth shows wrong bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Random statements of string work checked against plain std::string values: after every
 // action the contents match, heapList runs in address order without overlap, and after every
 // statement's release only the program's own strings are left.

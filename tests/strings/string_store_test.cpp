@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The string store: take-over, growth in place and relocation, compaction, heap growth,
 // fixed-length strings, temporaries, the string operations and their critical errors.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks that every library links downward only. Each argument describes one library:
 #   NAME|ARCHIVE|BENEATH|DECLARED
 # BENEATH and DECLARED are comma-separated library names: the libraries beneath NAME, and the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The table tool runs without a display or a printer system: none of the window, X11, OpenGL,
 # GLUT, GLEW or CUPS libraries may be among the shared libraries it loads.
 set -u

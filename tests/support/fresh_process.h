@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The state of a process that has just started, for tests that run the program thread's code
 // more than once in one process: thread flags at their start values, no pending error, and the
 // start-up's runtime tables, keyboard and 80 x 25 text screen, in start-up's order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The model's batch, which the year, the sweep and the input file use, against single runs of
 // the model: every field of every state to the bit, for planes shared and changing between
 // neighbours, and for the values where the model's branches turn (KT thresholds, night, NaN).
@@ -5,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -12,6 +14,41 @@
 #include "platform/process.h"
 
 namespace {
+
+// Every field of the record, compared to the bit (NaNs and signed zeros included) field by
+// field, so that padding bytes, which no run writes, never take part.
+using FloatField = float RadiationState::*;
+using TableField = float (RadiationState::*)[hourSlots];
+constexpr FloatField floatFields[] = {
+    &RadiationState::latitude, &RadiationState::dayOfMonth, &RadiationState::month,
+    &RadiationState::planeAzimuth, &RadiationState::planeSlope, &RadiationState::groundReflectance,
+    &RadiationState::clearnessIndex, &RadiationState::dayTotal, &RadiationState::sumDirect,
+    &RadiationState::sumDiffuse, &RadiationState::sumReflected, &RadiationState::sumTotal,
+    &RadiationState::dailyMJ, &RadiationState::dayNumber,
+    &RadiationState::piApprox, &RadiationState::radiansPerDegreeDivisor, &RadiationState::latitudeRad,
+    &RadiationState::azimuthRad, &RadiationState::slopeRad, &RadiationState::sinLat, &RadiationState::cosLat,
+    &RadiationState::sinAz, &RadiationState::cosAz, &RadiationState::sinSlope, &RadiationState::cosSlope,
+    &RadiationState::declination, &RadiationState::sinDecl, &RadiationState::cosDecl, &RadiationState::hour,
+    &RadiationState::hourAngle, &RadiationState::sinHour, &RadiationState::cosHour,
+    &RadiationState::cosIncidence, &RadiationState::cosZenith, &RadiationState::beamRatio,
+    &RadiationState::diffuseFraction, &RadiationState::beamFactor, &RadiationState::skyFactor,
+    &RadiationState::groundFactor};
+constexpr TableField tableFields[] = {&RadiationState::hourNumber, &RadiationState::directRad,
+                                      &RadiationState::diffuseRad, &RadiationState::reflectedRad,
+                                      &RadiationState::totalRad};
+// A field added to the record and not to these lists would go unchecked: the sizes must add up
+// (the record has no padding).
+static_assert(std::size(floatFields) * sizeof(float) + std::size(tableFields) * sizeof(float[hourSlots]) ==
+                  sizeof(RadiationState),
+              "every field of RadiationState is compared");
+
+bool sameBits(const RadiationState& a, const RadiationState& b) {
+    for (FloatField f : floatFields)
+        if (std::memcmp(&(a.*f), &(b.*f), sizeof(float)) != 0) return false;
+    for (TableField f : tableFields)
+        if (std::memcmp(a.*f, b.*f, sizeof(a.*f)) != 0) return false;
+    return true;
+}
 
 TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
     setExtendedPrecision();
@@ -22,9 +59,9 @@ TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
         if (rng() % 8 == 0) return specials[rng() % std::size(specials)];
         return std::uniform_real_distribution<float>(lo, hi)(rng);
     };
-    std::vector<CalculatorState> batch;
+    std::vector<RadiationState> batch;
     for (int i = 0; i < 5000; ++i) {
-        CalculatorState s{};
+        RadiationState s{};
         s.latitude = pick(-90, 90);
         s.planeAzimuth = pick(-360, 360);
         s.planeSlope = pick(-360, 360);
@@ -39,12 +76,12 @@ TEST(Heliox4TableBatch, EveryStateEqualsItsSingleRunToTheBit) {
         s.clearnessIndex = pick(0, 1);
         batch.push_back(s);
     }
-    std::vector<CalculatorState> single = batch;
-    for (CalculatorState& s : single) computeHourlyRadiation(s);
+    std::vector<RadiationState> single = batch;
+    for (RadiationState& s : single) computeHourlyRadiation(s);
     computeHourlyRadiationBatch(batch.data(), batch.size());
     int different = 0;
     for (size_t i = 0; i < batch.size(); ++i) {
-        if (std::memcmp(&batch[i], &single[i], sizeof(CalculatorState)) != 0) {
+        if (!sameBits(batch[i], single[i])) {
             if (++different <= 5) ADD_FAILURE() << "state " << i << " differs";
         }
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4-table's year, sweep and input-file modes run as the built executable: every number
 // checked against the single-day table the tool has always printed, the sums against the rows
 // they add up, the sweep on two threads against one, bad rows and grids against their messages.
@@ -5,6 +6,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,7 +251,7 @@ TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
         "\n"
         "Hex,40,0x15,6,0,30,0.2,0.5\n"
         "Short,40,21\n"
-        "Quote,\"40,21,6,0,30,0.2,0.5\n"
+        "Quote,\"40\"x,21,6,0,30,0.2,0.5\n"
         "Sydney,-33.9,21,12,180,35,0.2,0.6\n";
     TableRun r = runTable({"--input", "-"}, &csv);
     EXPECT_EQ(r.exitCode, 4);
@@ -283,6 +288,66 @@ TEST(Heliox4TableInput, EachRowIsItsSingleRunAndBadRowsAreNamedByLine) {
               std::string::npos) << year.out;
 }
 
+// A quoted field may span lines (RFC 4180): the row is read whole and named by its first line.
+// A record past the bound (a 10 MB line of commas) ends the reading with one line and status 4,
+// the rows before it written, without taking the memory such a line would.
+TEST(Heliox4TableInput, RecordsSpanLinesAndAreBoundedInLength) {
+    const std::string csv =
+        "place,latitude,day,month,azimuth,slope,reflectance,kt\n"
+        "\"Roof A\nnorth wing\",40,21,6,0,30,0.2,0.5\n"
+        "B,40,21,6,0,30,0.2,\"0.5\"\n";
+    TableRun r = runTable({"--input", "-"}, &csv);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\n2,\"Roof A\nnorth wing\",40,21,6,0,30,0.2,0.5,1905.8685,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n4,B,40,21,6,0,30,0.2,0.5,1905.8685,"), std::string::npos) << r.out;
+
+    const std::string huge = "latitude,day,month,azimuth,slope,reflectance,kt\n40,21,6,0,30,0.2,0.5\n" +
+                             std::string(10 << 20, ',') + "\n40,21,6,0,30,0.2,0.5\n";
+    TableRun bounded = runTable({"--input", "-"}, &huge, "ulimit -v 400000;");
+    EXPECT_EQ(bounded.exitCode, 4);
+    EXPECT_TRUE(isOneLine(bounded.err)) << bounded.err.substr(0, 300);
+    EXPECT_NE(bounded.err.find("line 3: a record longer than 1048576 bytes"), std::string::npos)
+        << bounded.err.substr(0, 300);
+    EXPECT_EQ(csvRows(bounded.out).size(), 2u) << bounded.out;
+}
+
+// Header names are read without the blanks around them; with --year a row's kt may hold the
+// twelve months' values in a quoted field (the year equals --year --kt with the same twelve);
+// a place a spreadsheet would run as a formula gets a leading "'" in CSV, and JSON rows of
+// --month say which month they hold.
+TEST(Heliox4TableInput, TwelveKtTrimmedNamesAndFormulaSafePlaces) {
+    const std::string csv =
+        " Latitude ,\tazimuth,slope , reflectance,kt,place\n"
+        "40,-20,35,0.2,\"" + std::string(twelveKt) + "\",=SUM(A1)\n"
+        "40,-20,35,0.2,0.5,+1\n"
+        "40,-20,35,0.2,0.5,-x\n"
+        "40,-20,35,0.2,0.5,@me\n"
+        "40,-20,35,0.2,0.5,a=b\n"
+        "40,-20,35,0.2,\"0.5,0.5\",bad\n";
+    TableRun r = runTable({"--input", "-", "--year"}, &csv);
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("line 7: kt: one value or twelve"), std::string::npos) << r.err;
+    const auto direct = csvRows(runTable(with(plane, {"--year", "--kt", twelveKt})).out);
+    ASSERT_EQ(direct.size(), 379u);
+    const std::string yearFields = direct[378][3] + "," + direct[378][4] + "," + direct[378][5] +
+                                   "," + direct[378][6] + "," + direct[378][7];
+    EXPECT_NE(r.out.find("\n2,'=SUM(A1),40,-20,35,0.2,\"" + std::string(twelveKt) + "\"," + yearFields),
+              std::string::npos) << r.out;
+    for (const char* place : {"\n3,'+1,", "\n4,'-x,", "\n5,'@me,", "\n6,a=b,"})
+        EXPECT_NE(r.out.find(place), std::string::npos) << place << "\n" << r.out;
+
+    TableRun json = runTable({"--input", "-", "--year", "--month", "3", "--json"}, &csv);
+    EXPECT_NE(json.out.find("{\"line\": 2, \"place\": \"=SUM(A1)\", \"month\": 3, \"latitude\": 40"),
+              std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"kt\": [0.45, 0.5, 0.52,"), std::string::npos) << json.out;
+
+    // Twelve values without --year are refused by row.
+    const std::string day = "latitude,day,month,azimuth,slope,reflectance,kt\n40,1,1,0,0,0.2,\"0.5,0.5\"\n";
+    TableRun oneDay = runTable({"--input", "-"}, &day);
+    EXPECT_EQ(oneDay.exitCode, 4);
+    EXPECT_NE(oneDay.err.find("only with --year"), std::string::npos) << oneDay.err;
+}
+
 // Places reach the JSON as valid UTF-8 whatever bytes they came in: well-formed UTF-8 stays as
 // it is; a byte that is not (Latin-1 text, a cut sequence) becomes its Latin-1 character.
 TEST(Heliox4TableInput, JsonPlacesStayValidUtf8) {
@@ -313,6 +378,149 @@ TEST(Heliox4TableInput, UnusableHeadersAndOptionsExitTwo) {
     EXPECT_EQ(runTable({"--input", "/nonexistent/sites.csv"}).exitCode, 2);
     EXPECT_EQ(runTable({"--input", "-", "--latitude", "40"}).exitCode, 2);
     EXPECT_EQ(runTable({"--input", "-", "--sweep", "slope=0:10:5"}).exitCode, 2);
+}
+
+// A read that fails is not the end of the input: the rows read before it are written, a row it
+// cut is not, one line on stderr says what happened, and the status is 1.
+TEST(Heliox4TableInput, ReadErrorsEndWithOneLineAndStatusOne) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string redirect;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--input", "/tmp"}, "", "Is a directory"},
+        {{"--input", "-"}, "<&-", "Bad file descriptor"},
+        {{"--input", "-", "--year"}, "<&-", "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.redirect);
+        TableRun r = runTable(c.args, nullptr, "", c.redirect);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+
+    // A read failing part way through a long file, injected with strace where it can trace.
+    if (std::system("strace -f -o /dev/null -e inject=read:error=EIO:when=1000 true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "strace cannot inject read errors here";
+    }
+    char path[] = "/tmp/heliox4_table_rows_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        std::ofstream rows(path);
+        rows << "latitude,day,month,azimuth,slope,reflectance,kt\n";
+        for (int i = 0; i < 200000; ++i) rows << "40," << i % 28 + 1 << ",6,0,30,0.2,0.5\n";
+    }
+    for (bool year : {false, true}) {
+        SCOPED_TRACE(year ? "--year" : "one day");
+        std::vector<std::string> args = {"--input", path};
+        if (year) args.push_back("--year");
+        TableRun r = runTable(args, nullptr, "strace -f -o /dev/null -e inject=read:error=EIO:when=20");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find("Input/output error"), std::string::npos) << r.err;
+        const auto rows = csvRows(r.out);
+        EXPECT_GT(rows.size(), 1u);
+        EXPECT_LT(rows.size(), 200001u);
+        const size_t kt = year ? 6 : 8;
+        for (const auto& row : rows) {
+            ASSERT_GT(row.size(), kt) << r.out.substr(r.out.size() - 200);
+            if (row[0] != "line") {
+                EXPECT_EQ(row[kt], "0.5");  // no row from a cut line
+            }
+        }
+    }
+    unlink(path);
+}
+
+// Rows fed one at a time through a pipe are answered as they come: the answer to the first row
+// arrives while the input stays open, before the second row is written.
+TEST(Heliox4TableInput, EachRowIsAnsweredWhileTheInputPauses) {
+    for (const char* json : {"", "--json"}) {
+        SCOPED_TRACE(json);
+        int toTool[2], fromTool[2];
+        ASSERT_EQ(pipe(toTool), 0);
+        ASSERT_EQ(pipe(fromTool), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(toTool[0], 0);
+            dup2(fromTool[1], 1);
+            for (int fd : {toTool[0], toTool[1], fromTool[0], fromTool[1]}) close(fd);
+            if (*json != '\0') {
+                execl(HELIOX4_TABLE_PATH, HELIOX4_TABLE_PATH, "--input", "-", json, nullptr);
+            } else {
+                execl(HELIOX4_TABLE_PATH, HELIOX4_TABLE_PATH, "--input", "-", nullptr);
+            }
+            _exit(127);
+        }
+        close(toTool[0]);
+        close(fromTool[1]);
+        const std::string first = "latitude,day,month,azimuth,slope,reflectance,kt\n40,21,6,0,30,0.2,0.5\n";
+        ASSERT_EQ(write(toTool[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        // Wait (generously) for the first row's answer; the input is still open.
+        std::string out;
+        const std::string answer = *json != '\0' ? "\"daily_mj\": 19.900553}" : ",19.900553\n";
+        for (int waited = 0; out.find(answer) == std::string::npos && waited < 120; ++waited) {
+            pollfd ready{fromTool[0], POLLIN, 0};
+            if (poll(&ready, 1, 1000) <= 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fromTool[0], buf, sizeof buf);
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        EXPECT_NE(out.find(answer), std::string::npos) << out;
+        const std::string second = "-33.9,21,12,180,35,0.2,0.6\n";
+        EXPECT_EQ(write(toTool[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+        close(toTool[1]);
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fromTool[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+        close(fromTool[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_NE(out.find("-33.9"), std::string::npos) << out;
+    }
+}
+
+// A write that fails stops the run at the next batch: fed rows without end, the tool ends only
+// because it stops, with status 1 and one line saying why.
+TEST(Heliox4TableInput, AFailedWriteStopsTheRunOnEndlessInput) {
+    const std::string feed =
+        "{ echo latitude,day,month,azimuth,slope,reflectance,kt; yes 40,21,6,0,30,0.2,0.5 2>/dev/null; }";
+    struct Case {
+        const char* options;
+        const char* output;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"", ">/dev/full", "No space left"},
+        {"--json", ">/dev/full", "No space left"},
+        {"--year", ">/dev/full", "No space left"},
+        {"", "| head -1 >/dev/null", "Broken pipe"},
+    };
+    char folder[] = "/tmp/heliox4_table_stop_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string err = std::string(folder) + "/err", status = std::string(folder) + "/status";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.options) + " " + c.output);
+        // SIGPIPE ignored, so a closed pipe is a failed write as it is for any program that
+        // ignores it; a run that did not stop would be ended by timeout (status 124).
+        const std::string command = "trap '' PIPE; " + feed + " | timeout 600 env -u DISPLAY " +
+                                    shellQuoted(HELIOX4_TABLE_PATH) + " --input - " + c.options +
+                                    " 2>" + err + " " + c.output + "; echo ${PIPESTATUS[1]} >" + status;
+        ASSERT_EQ(std::system(("bash -c " + shellQuoted(command)).c_str()), 0);
+        EXPECT_EQ(readWholeFile(status), "1\n");
+        const std::string said = readWholeFile(err);
+        EXPECT_TRUE(isOneLine(said)) << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    }
+    std::system(("rm -rf " + shellQuoted(folder)).c_str());
 }
 
 TEST(Heliox4TableYear, NonFiniteYearIsWrittenAndExitsThree) {

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The charts --plot draws, as files: a PNG of the right size whose curves' pixels lie where the
 // numbers put them, an SVG that parses as XML with the page's size, a PDF with its header, one
 // page of the right size, and each of the three kinds of chart drawn in each format.
 #include <cairo.h>
 #include <expat.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,7 +15,10 @@
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
+#include "tests/support/worked_example.h"
 #include "table/plot_charts.h"
+#include "table/sweep.h"
+#include "table/sweep_grid.h"
 #include "table_runner.h"
 
 namespace {
@@ -77,9 +82,7 @@ TEST(Heliox4TablePlot, DayPngHasTheCurvesWhereTheNumbersPutThem) {
 
     // The chart the tool drew, from the model run on the same inputs.
     setExtendedPrecision();
-    CalculatorState s{};
-    s.latitude = 40, s.dayOfMonth = 21, s.month = 6, s.planeSlope = 30;
-    s.groundReflectance = 0.2f, s.clearnessIndex = 0.5f;
+    RadiationState s = workedExampleInputs();
     computeHourlyRadiation(s);
     const PlotChart chart = dayChart(s);
     ASSERT_EQ(chart.series.size(), 4u);
@@ -95,6 +98,75 @@ TEST(Heliox4TablePlot, DayPngHasTheCurvesWhereTheNumbersPutThem) {
     }
     EXPECT_NEAR(plotY(chart, 632.9), plotY(chart, s.totalRad[12]), 0.5);
     cairo_surface_destroy(image);
+}
+
+// The sweep's chart as a record, at small and large grid sizes: the x axis spans the grid with
+// round ticks, up to a dozen lines are named in distinct colours and more are coloured along a
+// scale, a line on an earlier one (east and west) is dashed, the best plane's mark is inside
+// the frame, and the subtitle's numbers are the decimals given.
+TEST(Heliox4TablePlot, SweepChartsReadAtAnyGridSize) {
+    setExtendedPrecision();
+    struct Case {
+        const char* grid;
+        int lines;
+        double xMin, xMax;
+        const char* subtitle;  // a part of it
+    };
+    const Case cases[] = {
+        {"slope=0:90:5,azimuth=-90:90:30", 7, 0, 90, "best: slope 0\xC2\xB0"},
+        {"slope=0:90:5,azimuth=-180:180:10", 37, 0, 90, "day 21 of month 6"},
+        {"slope=0:1.62:0.18,azimuth=-90:90:15", 13, 0, 1.62, "latitude 40\xC2\xB0"},
+        {"azimuth=-180:180:3.6", 1, -180, 180, "slope 30\xC2\xB0, reflectance 0.2"},
+        {"slope=0:90:5,azimuth=0:0:1", 1, 0, 90, "KT 0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grid);
+        SweepRequest request{};
+        request.inputs.latitude = 40, request.inputs.dayOfMonth = 21, request.inputs.month = 6;
+        request.inputs.planeSlope = 30, request.inputs.groundReflectance = 0.2f;
+        request.inputs.clearnessIndex = 0.5f;
+        request.threads = 1;
+        ASSERT_EQ(readSweepGrid(c.grid, true, request.grid), "");
+        std::vector<SweepPoint> points;
+        runSweep(request, points);
+        const PlotChart chart = sweepChart(points, request);
+
+        EXPECT_EQ(chart.xMin, c.xMin);
+        EXPECT_NEAR(chart.xMax, c.xMax, 1e-5);
+        EXPECT_LE((chart.xMax - chart.xMin) / chart.xStep, 8 + 1e-9);
+        if (chart.xMax - chart.xMin >= 5) {
+            EXPECT_THAT((std::vector<double>{1, 2, 5, 10, 15, 30, 45, 90}), testing::Contains(chart.xStep));
+        }
+        EXPECT_NE(chart.subtitle.find(c.subtitle), std::string::npos) << chart.subtitle;
+        for (const char* noise : {"0000", "9999", "e-0"})
+            EXPECT_EQ(chart.subtitle.find(noise), std::string::npos) << chart.subtitle;
+
+        ASSERT_EQ(chart.series.size(), static_cast<size_t>(c.lines) + 1);
+        const PlotSeries& best = chart.series.back();
+        ASSERT_TRUE(best.dot);
+        EXPECT_EQ(best.label, "best plane");
+        EXPECT_GT(plotY(chart, best.y[0]), plotTop + best.lineWidth);  // inside, below the frame's top
+        EXPECT_LT(plotY(chart, best.y[0]), plotBottom - best.lineWidth);
+
+        const bool named = c.lines <= 12;
+        EXPECT_EQ(chart.scale.shown, !named);
+        for (int k = 0; k < c.lines; ++k) {
+            const PlotSeries& s = chart.series[static_cast<size_t>(k)];
+            EXPECT_EQ(s.label.empty(), !named || !request.grid.slope.given) << k;
+            for (int j = 0; j < k; ++j) {
+                const PlotSeries& t = chart.series[static_cast<size_t>(j)];
+                EXPECT_FALSE(s.red == t.red && s.green == t.green && s.blue == t.blue) << j << " and " << k;
+            }
+            // With the azimuths symmetric about south, the lines west of it lie on those east.
+            if (request.grid.azimuth.given && request.grid.slope.given) {
+                EXPECT_EQ(s.dashed, points[static_cast<size_t>(k)].azimuth > 0) << k;
+            }
+        }
+        if (!named) {
+            EXPECT_EQ(chart.scale.from, points.front().azimuth);
+            EXPECT_EQ(chart.scale.to, points[static_cast<size_t>(c.lines - 1)].azimuth);
+        }
+    }
 }
 
 struct SvgRoot {
@@ -175,6 +247,38 @@ TEST(Heliox4TablePlot, BadPlotFilesAreRefused) {
     EXPECT_NE(unwritable.out.find("daily_mj,"), std::string::npos);
     EXPECT_TRUE(isOneLine(unwritable.err)) << unwritable.err;
     EXPECT_EQ(runTable({"--input", "-", "--plot", "/tmp/x.png"}).exitCode, 2);
+}
+
+// A chart that cannot be written whole, in any format, is reported with status 1 and leaves no
+// part of itself: onto a full device, and onto a disk that fills (a file size limit) where the
+// chart written before stays as it was.
+TEST(Heliox4TablePlot, FailedChartWritesAreReportedAndLeaveNoPart) {
+    for (const char* ending : {".pdf", ".svg", ".png"}) {
+        SCOPED_TRACE(ending);
+        TempFolder folder;
+        const std::string full = folder.path + "/full" + ending;
+        ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+        TableRun onFull = runTable(with(dayArgs, {"--plot", full}));
+        EXPECT_EQ(onFull.exitCode, 1);
+        EXPECT_TRUE(isOneLine(onFull.err)) << onFull.err;
+        EXPECT_NE(onFull.err.find("No space left"), std::string::npos) << onFull.err;
+        EXPECT_NE(onFull.out.find("daily_mj,"), std::string::npos);
+
+        const std::string chart = folder.path + "/chart" + ending;
+        { std::ofstream(chart) << "the chart before"; }
+        TableRun filled = runTable(with(dayArgs, {"--plot", chart}), nullptr,
+                                   "trap '' XFSZ; ulimit -f 4;");
+        EXPECT_EQ(filled.exitCode, 1);
+        EXPECT_TRUE(isOneLine(filled.err)) << filled.err;
+        EXPECT_NE(filled.err.find("File too large"), std::string::npos) << filled.err;
+        EXPECT_EQ(readWholeFile(chart), "the chart before");
+        const TableRun listing = runTable({}, nullptr, "ls -A " + shellQuoted(folder.path) + "; true ||");
+        EXPECT_EQ(listing.out, std::string("chart") + ending + "\nfull" + ending + "\n");
+
+        TableRun written = runTable(with(dayArgs, {"--plot", chart}));
+        EXPECT_EQ(written.exitCode, 0) << written.err;
+        EXPECT_NE(readWholeFile(chart), "the chart before");
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs the built heliox4-table as a script would (no X display) and gives back its exit code,
 // standard output and standard error; optional bytes on standard input.
 #pragma once
@@ -31,15 +32,17 @@ inline std::string readWholeFile(const std::string& path) {
     return ss.str();
 }
 
-inline TableRun runTable(const std::vector<std::string>& args, const std::string* input = nullptr) {
+// prefix goes before the command (a wrapper such as strace), redirect after it (such as "<&-").
+inline TableRun runTable(const std::vector<std::string>& args, const std::string* input = nullptr,
+                         const std::string& prefix = "", const std::string& redirect = "") {
     char errPath[] = "/tmp/heliox4_table_test_XXXXXX";
     const int fd = mkstemp(errPath);
     EXPECT_GE(fd, 0);
     if (fd >= 0) close(fd);
     std::string inPath;
-    std::string command = "env -u DISPLAY " + shellQuoted(HELIOX4_TABLE_PATH);
+    std::string command = prefix + " env -u DISPLAY " + shellQuoted(HELIOX4_TABLE_PATH);
     for (const std::string& a : args) command += " " + shellQuoted(a);
-    command += " 2>" + shellQuoted(errPath);
+    command += " 2>" + shellQuoted(errPath) + " " + redirect;
     if (input != nullptr) {
         char path[] = "/tmp/heliox4_table_in_XXXXXX";
         const int in = mkstemp(path);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Code page 437 in a terminal: the characters the VGA glyphs draw, checked against glibc's own
 // IBM437 table where that table has printable characters, and the ASCII stand-ins.
 #include <gtest/gtest.h>

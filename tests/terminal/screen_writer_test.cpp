@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page as terminal output: what the writer sends for a small page, read back by a small
 // terminal, gives the page's characters, colours, blink and cursor; a change sends only itself.
 #include <gtest/gtest.h>

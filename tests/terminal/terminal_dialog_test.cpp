@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error box in the terminal: its frame, title, text and buttons over the page, and the keys
 // that answer it.
 #include <gtest/gtest.h>

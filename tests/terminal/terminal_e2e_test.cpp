@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4 in a terminal end to end: the calculator with the terminal front end in an 80 x 25 tmux pane of a private tmux
 // server, typed at with send-keys, its screens read back with capture-pane -e and compared cell
 // for cell (characters through the code page table, colours, blink) with the page the same
@@ -27,9 +28,7 @@
 #include "terminal/code_page_unicode.h"
 #include "e2e_harness.h"
 #include "vt_screen.h"
-#if __has_include("program/end_prompt.h")
 #include "program/end_prompt.h"
-#endif
 
 namespace {
 
@@ -78,9 +77,7 @@ void startHeldDialogue() {
     initStringStore();
     setTextMode(80, 25, 16);
     resetKeyboard();
-#if __has_include("program/end_prompt.h")
     setEndOfProgramPrompt(promptForAnyKey);
-#endif
     std::thread([] {
         setExtendedPrecision();
         runCalculator();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key sequences against the key events they must make: the key the decoder cuts
 // out, and the key-queue entry (or end request) that the same key table then makes of it.
 #include <gtest/gtest.h>

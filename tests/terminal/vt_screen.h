@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A small terminal for the tests: it reads what a terminal is sent (or what tmux's capture-pane
 // -e prints) and keeps the cells it would show: character, colours (the PC's numbers 0-15 and
 // 0-7), blink, and the cursor. It knows the sequences terminfo gives xterm, tmux and screen

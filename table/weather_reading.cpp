@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "table/weather_reading.h"
+
+#include <cmath>
+
+#include "table/weather_fields.h"
+
+namespace {
+
+constexpr double lowestIrradiance = -50;   // sensors read a little below zero at night
+constexpr double highestIrradiance = 2000;  // above any irradiance met at the ground
+
+}  // namespace
+
+bool malformedAt(WeatherProblem& problem, long line, const std::string& what) {
+    problem = {WeatherFault::malformed, line, what};
+    return false;
+}
+
+bool readSiteValue(std::string_view field, const char* name, double& value, long line,
+                   WeatherProblem& problem) {
+    if (readValue(field, missingValue, value) != ValueRead::value) {
+        return malformedAt(problem, line, std::string(name) + ": not a number: " + shownField(field));
+    }
+    return true;
+}
+
+bool checkSite(const WeatherSite& s, long line, WeatherProblem& problem) {
+    if (std::fabs(s.latitude) > 90) return malformedAt(problem, line, "latitude out of range -90 to 90");
+    if (std::fabs(s.longitude) > 180) {
+        return malformedAt(problem, line, "longitude out of range -180 to 180");
+    }
+    if (s.timeZone < -12 || s.timeZone > 14) {
+        return malformedAt(problem, line, "time zone out of range -12 to 14");
+    }
+    return true;
+}
+
+bool readStampField(std::string_view field, const char* name, int lowest, int highest, int& value,
+                    long line, WeatherProblem& problem) {
+    if (!readWhole(field, value) || value < lowest || value > highest) {
+        return malformedAt(problem, line, std::string(name) + ": " + shownField(field));
+    }
+    return true;
+}
+
+bool readIrradiance(std::string_view field, const char* name, double missingMark, double& value,
+                    long line, WeatherProblem& problem) {
+    switch (readValue(field, missingMark, value)) {
+        case ValueRead::missing: value = missingValue; return true;
+        case ValueRead::value:
+            if (value >= lowestIrradiance && value <= highestIrradiance) return true;
+            return malformedAt(problem, line, std::string(name) + ": not an irradiance: " + shownField(field));
+        case ValueRead::bad: break;
+    }
+    return malformedAt(problem, line, std::string(name) + ": not a number: " + shownField(field));
+}
+
+int64_t hoursToMicros(double hours) { return std::llround(hours * 3600e6); }

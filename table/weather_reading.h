@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the weather readers share beyond splitting text: the checks of a site, a stamp and an
+// irradiance value, each giving the one-line problem of its line when it fails.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "table/weather_file.h"
+
+// Sets problem to a malformed line (its number and what is wrong); returns false.
+bool malformedAt(WeatherProblem& problem, long line, const std::string& what);
+
+// A number of the site (latitude, longitude, elevation, time zone): present and finite.
+bool readSiteValue(std::string_view field, const char* name, double& value, long line,
+                   WeatherProblem& problem);
+
+// Latitude -90..90, longitude -180..180, time zone -12..14.
+bool checkSite(const WeatherSite& site, long line, WeatherProblem& problem);
+
+// A whole number of a stamp inside lowest..highest.
+bool readStampField(std::string_view field, const char* name, int lowest, int highest, int& value,
+                    long line, WeatherProblem& problem);
+
+// An irradiance in W/m2: a number, or missing (NaN) as the format marks it; never below -50
+// or above 2000 (a number that is no irradiance is a fault of the file, not a value to sum).
+bool readIrradiance(std::string_view field, const char* name, double missingMark, double& value,
+                    long line, WeatherProblem& problem);
+
+// Hours as whole microseconds: offsets written with up to six decimals land on the same
+// microsecond whichever stamp they are counted from.
+int64_t hoursToMicros(double hours);
+
+// PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
+bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);

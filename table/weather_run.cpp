@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "table/weather_run.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "table/number_reading.h"
+#include "table/plot_charts.h"
+#include "table/sweep.h"
+#include "table/table_output.h"
+#include "table/weather_file.h"
+#include "table/weather_hours.h"
+#include "table/year_run.h"
+
+namespace {
+
+constexpr const char* weatherToolName = "heliox4-table";
+constexpr int exitReadFailed = 1;
+constexpr int exitNotRead = 2;
+constexpr int exitDataRefused = 4;
+constexpr const char* monthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+
+// Reads the weather file of option (--weather or --kt-from); on failure one line on stderr and
+// the exit status in status: 2 cannot open or not a format read, 4 refused data, 1 read error.
+bool loadWeather(const std::string& path, const char* option, WeatherYear& year, int& status) {
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        std::fprintf(stderr, "%s: %s: cannot open %s: %s\n", weatherToolName, option, path.c_str(), std::strerror(errno));
+        status = exitNotRead;
+        return false;
+    }
+    WeatherProblem problem{};
+    const bool read = readWeatherStream(in, year, problem);
+    if (in != stdin) std::fclose(in);
+    if (read) return true;
+    const std::string shown = path == "-" ? "standard input" : path;
+    if (problem.line > 0) {
+        std::fprintf(stderr, "%s: %s: %s: line %ld: %s\n", weatherToolName, option, shown.c_str(), problem.line,
+                     problem.message.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s: %s: %s\n", weatherToolName, option, shown.c_str(), problem.message.c_str());
+    }
+    status = problem.fault == WeatherFault::readError       ? exitReadFailed
+             : problem.fault == WeatherFault::unknownFormat ? exitNotRead
+                                                            : exitDataRefused;
+    return false;
+}
+
+// One line on stderr per month lacking hours: how many, the first, and whether the month is
+// flagged incomplete in the output.
+void reportGaps(const WeatherYear& year, const WeatherSky& sky, const char* option) {
+    const char* where = year.format == WeatherFormat::pvgisJson ? "tmy_hourly element" : "line";
+    for (int m = 0; m < 12; ++m) {
+        const MonthGaps& g = sky.months[m];
+        if (g.missing > 0) {
+            const bool flagged = g.missingDaylight > incompleteShare * g.daylight;
+            std::fprintf(stderr,
+                         "%s: %s: %s: %d hours without global horizontal irradiance (%d of its %d "
+                         "daylight hours), the first at %s %ld; left out of the sums%s\n",
+                         weatherToolName, option, monthNames[m], g.missing, g.missingDaylight, g.daylight, where,
+                         g.firstLine, flagged ? "; the month is flagged incomplete" : "");
+        }
+        if (g.modelled > 0) {
+            std::fprintf(stderr,
+                         "%s: %s: %s: %d hours without the file's diffuse or beam normal, the first at "
+                         "%s %ld, take the correlation's\n",
+                         weatherToolName, option, monthNames[m], g.modelled, where, g.firstModelledLine);
+        }
+    }
+}
+
+int runKtFrom(const TableOptions& o) {
+    WeatherYear year;
+    int status = 0;
+    if (!loadWeather(o.ktFromPath, "--kt-from", year, status)) return status;
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    reportGaps(year, sky, "--kt-from");
+    double kt[12];
+    monthlyClearness(year, sky, kt);
+    for (int m = 0; m < 12; ++m) {
+        if (m > 0) outText(",");
+        // Three decimals: what the form takes and more than a month's KT is known to.
+        outFloat(static_cast<float>(std::round(kt[m] * 1000) / 1000));
+    }
+    outText("\n");
+    return 0;
+}
+
+int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
+    WeatherYear year;
+    int status = 0;
+    if (!loadWeather(o.weatherPath, "--weather", year, status)) return status;
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, o.diffuseMeasured ? DiffuseSource::measured : DiffuseSource::model, sky, scratch);
+    reportGaps(year, sky, "--weather");
+
+    const int onlyMonth = o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
+    RadiationState inputs{};
+    inputs.planeSlope = o.values[inSlope];
+    inputs.planeAzimuth = o.values[inAzimuth];
+    inputs.groundReflectance = o.values[inReflectance];
+    inputs.latitude = static_cast<float>(year.site.latitude);
+    const PlaneView plane = planeViewOf(inputs.planeSlope, inputs.planeAzimuth, inputs.groundReflectance);
+    const std::string site = std::string(weatherFormatName(year.format)) + " weather year at latitude " +
+                             floatText(static_cast<float>(year.site.latitude)) + "\xC2\xB0, longitude " +
+                             floatText(static_cast<float>(year.site.longitude)) + "\xC2\xB0";
+    drawn = o.plotGiven;
+    if (o.sweepGiven) {
+        SweepRequest request{inputs, {}, true, onlyMonth, o.grid, o.threads, &year, &sky};
+        if (!o.json) writeSweepCsvHeader();
+        std::vector<SweepPoint> points;
+        runSweep(request, points);
+        if (o.json) {
+            writeSweepJson(points, o.best, request);
+        } else {
+            writeSweepCsv(points, o.best);
+        }
+        chart = sweepChart(points, request);
+        chart.subtitle = site + ", reflectance " + floatText(inputs.groundReflectance);
+    } else if (o.hourly) {
+        if (o.json) {
+            writeHourlyJson(year, sky, plane, onlyMonth);
+        } else {
+            writeHourlyCsv(year, sky, plane, onlyMonth);
+        }
+    } else {
+        YearResult result;
+        weatherYearOnPlane(year, sky, plane, onlyMonth, result);
+        if (o.json) {
+            outText("{\n  \"inputs\": {");
+            writeWeatherSiteJson(year);
+            outText(", \"azimuth\": ");
+            outJsonFloat(inputs.planeAzimuth);
+            outText(", \"slope\": ");
+            outJsonFloat(inputs.planeSlope);
+            outText(", \"reflectance\": ");
+            outJsonFloat(inputs.groundReflectance);
+            outText(o.diffuseMeasured ? ", \"diffuse\": \"measured\"" : ", \"diffuse\": \"model\"");
+            if (onlyMonth != 0) {
+                outText(", \"month\": ");
+                outInt(onlyMonth);
+            }
+            outText("},\n");
+            writeYearJsonRows(result);
+        } else {
+            writeYearCsv(result);
+        }
+        const float kt[12] = {};
+        chart = yearChart(result, inputs, kt, false, onlyMonth);
+        chart.subtitle = site + ", slope " + floatText(inputs.planeSlope) + "\xC2\xB0, azimuth " +
+                         floatText(inputs.planeAzimuth) + "\xC2\xB0";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runWeatherMode(const TableOptions& o, PlotChart& chart, bool& drawn) {
+    drawn = false;
+    return o.ktFromGiven ? runKtFrom(o) : runWeather(o, chart, drawn);
+}

@@ -1,0 +1,313 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""heliox4 in headless Chromium, driven through the DevTools protocol as a user would: the
+canvas read back cell by cell and pixel by pixel beside the native window, keys typed with
+Input.dispatchKeyEvent, a paste, the downloaded report, the dialog and the restart.
+
+usage: web_e2e_test.py SITE_FOLDER NATIVE_HELIOX4 [unittest arguments]"""
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import unittest
+
+from browser import Browser, Site, scaled, wait_until
+from native_window import NativeWindow
+from screen_text import row_text, screen_rows
+
+SITE = NATIVE = None
+WORKED_EXAMPLE = ["Madrid", "40", "21", "6", "0", "30", "0.2", "0.5"]
+FORM = b"Localidad y pais :  ?"
+CONFIRM = b"correctos (S/N)"
+PRINT_QUESTION = b"Desea imprimir"
+ANOTHER = b"otros c\xa0lculos"
+PRESS_ANY_KEY = b"Press any key"
+SCREEN_WAIT = 10  # seconds on an idle machine, scaled
+
+
+def row_of(pixels, r):
+    return row_text(lambda x, y: pixels[y * 640 + x], r) if pixels else b"?" * 80
+
+
+class WebPage(unittest.TestCase):
+    def setUp(self):
+        self.site = Site(SITE)
+        self.addCleanup(self.site.close)
+        self.browser = Browser()
+        self.addCleanup(self.browser.close)
+        self.browser.navigate(self.site.url)
+        self.wait_for_canvas(11, FORM, 30)
+
+    def page(self, field):
+        return self.browser.evaluate(f"window.heliox4Page && window.heliox4Page.{field}")
+
+    def wait_for_canvas(self, r, text, seconds=SCREEN_WAIT):
+        seen = []
+
+        def check():
+            seen[:] = [row_of(self.browser.canvas_pixels(), r)]
+            return text in seen[0]
+        try:
+            wait_until(seconds, check, f"{text!r} on row {r} of the canvas")
+        except AssertionError:
+            self.fail(f"row {r} of the canvas is {seen[0] if seen else b''!r}, waited for {text!r}")
+
+    def enter_values(self, values):
+        for i, value in enumerate(values):
+            self.browser.type(value + "\n")
+            self.wait_for_canvas(22, CONFIRM) if i == len(values) - 1 else self.wait_for_canvas(12 + i, b"? ")
+
+    def paste(self, text):
+        self.browser.evaluate("""(() => { const data = new DataTransfer(); data.setData('text/plain', %s);
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true,
+            cancelable: true})); })()""" % json.dumps(text))
+
+
+class ScreensLikeTheWindow(WebPage):
+    """The worked example typed in the page and in the native window, key for key: the four
+    screens (the form, the typed values with the question, the hourly table, the end) are the
+    same pixels. Both cursors blink, so the canvas must equal a window frame taken in the same
+    turn of a wait."""
+
+    def setUp(self):
+        super().setUp()
+        self.window = NativeWindow(NATIVE)
+        self.addCleanup(self.window.close)
+
+    def wait_for_window(self, r, text):
+        wait_until(SCREEN_WAIT, lambda: text in row_of(self.window.pixels(), r), f"{text!r} on row {r} of the window")
+
+    def assert_same_screen(self, name):
+        last = {}
+
+        def same():
+            window, canvas = self.window.pixels(), self.browser.canvas_pixels()
+            last.update(window=window, canvas=canvas)
+            return window and window == canvas
+        try:
+            wait_until(SCREEN_WAIT, same, f"the {name} screen to be the same in both")
+        except AssertionError:
+            differ = [i for i, (a, b) in enumerate(zip(last["window"], last["canvas"])) if a != b]
+            rows = sorted({i // 640 // 16 + 1 for i in differ})
+            self.fail(f"{name}: {len(differ)} pixels differ, text rows {rows}; window rows: "
+                      + repr([screen_rows(last["window"])[r - 1] for r in rows[:3]])
+                      + " canvas rows: " + repr([screen_rows(last["canvas"])[r - 1] for r in rows[:3]]))
+
+    def both(self, keys_web, keys_window, r, text):
+        keys_web()
+        keys_window()
+        self.wait_for_canvas(r, text)
+        self.wait_for_window(r, text)
+
+    def test_the_four_screens_of_the_worked_example(self):
+        self.wait_for_window(11, FORM)
+        self.assert_same_screen("form")
+        for i, value in enumerate(WORKED_EXAMPLE):
+            last = i == len(WORKED_EXAMPLE) - 1
+            r, text = (22, CONFIRM) if last else (12 + i, b"? ")
+            self.both(lambda: self.browser.type(value + "\n"),
+                      lambda: (self.window.type(value), self.window.keys("Return")), r, text)
+        self.assert_same_screen("confirmation")
+        self.both(lambda: self.browser.type("s"), lambda: self.window.keys("s"), 22, PRINT_QUESTION)
+        self.assert_same_screen("hourly table")
+        self.both(lambda: self.browser.type("n"), lambda: self.window.keys("n"), 22, ANOTHER)
+        self.both(lambda: self.browser.type("n"), lambda: self.window.keys("n"), 25, PRESS_ANY_KEY)
+        self.assert_same_screen("end")
+        self.browser.type("x")
+        self.window.keys("x")
+        self.assertEqual(self.window.exit_code(10), 0)
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the page's program to end"), [0])
+
+
+class Typing(WebPage):
+    def test_a_dead_key_accent_types_the_composed_letter(self):
+        b = self.browser
+        b.type("M")
+        # The acute dead key types nothing; the next key brings the composed letter.
+        b.key("Dead", "BracketLeft", key_code=219)
+        b.key("\u00e1", "KeyA", "\u00e1", key_code=65)
+        b.type("laga\n")
+        self.wait_for_canvas(12, b"Latitud :  ? ")
+        self.assertIn(b"Localidad y pais :  ? M\xa0laga", row_of(b.canvas_pixels(), 11))
+
+    def test_a_paste_of_the_whole_worked_example_types_every_key(self):
+        self.paste("\n".join(WORKED_EXAMPLE) + "\n")
+        self.wait_for_canvas(22, CONFIRM)
+        pixels = self.browser.canvas_pixels()
+        for r, value in enumerate(WORKED_EXAMPLE, start=11):
+            self.assertIn(b"? " + value.encode() + b" ", row_of(pixels, r))
+
+
+class Break(WebPage):
+    def test_ctrl_break_ends_the_program_as_in_the_window(self):
+        self.browser.type("Mad")
+        self.wait_for_canvas(11, b"? Mad")
+        self.browser.key("Pause", "Pause", modifiers=2, key_code=19)  # Ctrl+Pause is Break
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the program's end"), [0])
+        self.assertFalse(self.browser.evaluate("document.getElementById('ended').hidden"))
+
+
+class Presentation(WebPage):
+    """The frame is scaled by the largest whole step of device pixels that fits the page, drawn
+    without smoothing."""
+
+    def css_size(self):
+        return self.browser.evaluate("[document.getElementById('screen').style.width,"
+                                     " document.getElementById('screen').style.height]")
+
+    def test_the_canvas_is_scaled_by_whole_steps(self):
+        cases = [  # page width, height, device pixel ratio, CSS size of the canvas
+            (800, 600, 1, ["640px", "400px"]),
+            (1300, 820, 1, ["1280px", "800px"]),
+            (1300, 799, 1, ["640px", "400px"]),
+            (2000, 1300, 1, ["1920px", "1200px"]),
+            (700, 450, 2, ["640px", "400px"]),
+            (500, 320, 2, ["320px", "200px"]),
+            (400, 300, 1, ["640px", "400px"]),
+        ]
+        for width, height, ratio, expected in cases:
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                              deviceScaleFactor=ratio, mobile=False)
+            try:
+                wait_until(5, lambda: self.css_size() == expected, f"the canvas at {width}x{height}@{ratio}")
+            except AssertionError:
+                self.fail(f"{width}x{height}@{ratio}: {self.css_size()}, expected {expected}")
+        self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering"),
+                         "pixelated")
+
+
+    def test_alt_enter_toggles_full_screen_and_types_nothing(self):
+        full = "document.fullscreenElement ? document.fullscreenElement.id : ''"
+        self.browser.key("Enter", "Enter", "\r", modifiers=1, key_code=13)  # Alt+Enter
+        wait_until(5, lambda: self.browser.evaluate(full) == "screen", "the canvas in full screen")
+        self.browser.key("Enter", "Enter", "\r", modifiers=1, key_code=13)
+        wait_until(5, lambda: self.browser.evaluate(full) == "", "the page back from full screen")
+        self.browser.type("M")
+        self.wait_for_canvas(11, b"Localidad y pais :  ? M ")
+        self.assertIn(b"Latitud :    ", row_of(self.browser.canvas_pixels(), 12))
+
+
+class TheEnd(WebPage):
+    def test_the_report_downloads_at_the_end_and_the_program_starts_again(self):
+        self.paste("\n".join(WORKED_EXAMPLE) + "\n")
+        self.wait_for_canvas(22, CONFIRM)
+        self.browser.type("s")
+        self.wait_for_canvas(22, PRINT_QUESTION)
+        self.browser.type("s")
+        self.wait_for_canvas(22, ANOTHER)
+        self.browser.type("n")
+        self.wait_for_canvas(25, PRESS_ANY_KEY)
+        self.assertEqual(self.page("downloads.length"), 0, "the report went out before the page was idle")
+        self.browser.type("x")
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the program's end"), [0])
+        # The end: the last frame stays under the line, with the button.
+        self.assertFalse(self.browser.evaluate("document.getElementById('ended').hidden"))
+        self.assertIn(PRESS_ANY_KEY, row_of(self.browser.canvas_pixels(), 25))
+
+        folder = self.browser.downloads
+        pdf = wait_until(30, lambda: [p for p in glob.glob(folder + "/heliox4-informe-*.pdf")], "the report's file")[0]
+        self.assertRegex(os.path.basename(pdf), r"^heliox4-informe-\d{8}-\d{6}\.pdf$")
+        wait_until(10, lambda: not glob.glob(folder + "/*.crdownload"), "the download to finish")
+        self.assertEqual(report_rows(pdf)[:len(EXPECTED_REPORT_TOP)], EXPECTED_REPORT_TOP)
+        rows = report_rows(pdf)
+        self.assertEqual(rows[24], b":    12.00  :   238.84  :   385.39  :     8.69  :   632.92")
+        self.assertEqual(rows[33:35], [b":    15.00  :  1905.87  :  3542.21  :    79.85  :  5527.93",
+                                       b"    RADIACION GLOBAL DIARIA =   19.901 MJ/m2.dia"])
+
+        self.browser.evaluate("document.getElementById('restart').click()")
+        self.wait_for_canvas(11, FORM, 30)
+        self.assertTrue(self.browser.evaluate("document.getElementById('ended').hidden"))
+        self.assertEqual(self.page("starts"), 2)
+        self.browser.type("Sevilla\n")
+        self.wait_for_canvas(12, b"Latitud :  ? ")
+
+
+class Dialog(WebPage):
+    """A negative clearness index far out of range makes hours that are not a number: the
+    program's error box opens as the page's dialog, with the window's title, text and buttons,
+    and is answered with the window's keys: Y goes on, Tab then Enter answers No and ends."""
+
+    def box(self):
+        return self.browser.evaluate("""document.getElementById('box').open && [
+            document.getElementById('box-title').textContent, document.getElementById('box-text').textContent,
+            [...document.querySelectorAll('#box-buttons button')].map(b => b.textContent),
+            document.activeElement.textContent]""")
+
+    def boxes_shown(self):
+        return sum(1 for line in self.page("log") if line.startswith("Unhandled Error #5"))
+
+    def test_an_error_box_is_answered_with_the_keys(self):
+        self.paste("\n".join(WORKED_EXAMPLE[:-1] + ["-1e38"]) + "\n")
+        self.wait_for_canvas(22, CONFIRM)
+        self.browser.type("s")
+        box = wait_until(SCREEN_WAIT, self.box, "the error box")
+        self.assertEqual(box, ["Unhandled Error #5", "Line: 101 (in main module)\nIllegal function call\nContinue?",
+                               ["Yes", "No"], "Yes"])
+        self.browser.key("y", "KeyY", "y", key_code=89)
+        # Yes goes on: the next hour that is not a number asks again.
+        wait_until(SCREEN_WAIT, lambda: self.boxes_shown() >= 2 and self.box(), "the next error box")
+        self.assertIsNone(self.page("exitCode"))
+        self.browser.key("Tab", "Tab", key_code=9)
+        self.assertEqual(self.box()[3], "No")
+        self.browser.key("Enter", "Enter", "\r", key_code=13)
+        self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
+                                    "the program's end"), [0])
+        self.assertFalse(self.box())
+
+
+RULE = b"=" * 60
+EXPECTED_REPORT_TOP = [
+    b"", b"", b"----- Programa HELIOX4 --------------- Versi\xa2n 04/06/95 -----", b"",
+    b"                 LOCALIDAD Y PAIS : Madrid",
+    b"                          LATITUD :  40.00",
+    b"           DIA DEL MES A CALCULAR :  21",
+    b"                   MES A CALCULAR :   6",
+    b"                           ACIMUT :   0.00",
+    b"                        PENDIENTE :  30.00",
+    b"           REFLECTANCIA DEL SUELO :   0.20",
+    b"                        COEF. KT  :   0.50",
+    b"", RULE, b"                  IRRADIACION  EN  W / M\xfd",
+    b"     HORA   :  DIRECTA  :   DIFUSA  : REFLEJADA :   TOTAL", RULE,
+]
+
+
+def report_rows(pdf):
+    """The report's 60 rows, trailing blanks cut, read from the page raster the PDF holds (taken
+    out with pdfimages as a PBM, 1 for black), once pdfinfo has found one A4 page at 100 dpi."""
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, timeout=scaled(20)).stdout
+    assert "595.44 x 841.68 pts (A4)" in info and re.search(r"Pages: +1\n", info), info
+    images = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True, timeout=scaled(20)).stdout
+    assert "640   960  gray    1   1" in images and " 100   100 " in images, images
+    prefix = pdf[:-4]
+    subprocess.run(["pdfimages", pdf, prefix], check=True, timeout=scaled(20))
+    with open(prefix + "-000.pbm", "rb") as f:
+        data = f.read()
+    bits = data[-80 * 960:]
+    dark = lambda x, y: bits[y * 80 + x // 8] & (0x80 >> (x % 8)) != 0
+    return [row_text(dark, r).rstrip() for r in range(1, 61)]
+
+
+class Isolation(unittest.TestCase):
+    def test_without_the_headers_the_page_names_them(self):
+        site = Site(SITE, isolated=False)
+        self.addCleanup(site.close)
+        browser = Browser()
+        self.addCleanup(browser.close)
+        browser.navigate(site.url)
+        text = wait_until(20, lambda: browser.evaluate(
+            "document.readyState === 'complete' && !document.getElementById('isolation').hidden"
+            " && document.getElementById('isolation').innerText"), "the page's message")
+        self.assertIn("Cross-Origin-Opener-Policy: same-origin", text)
+        self.assertIn("Cross-Origin-Embedder-Policy: require-corp", text)
+        self.assertTrue(browser.evaluate("document.getElementById('screen').hidden"))
+
+
+if __name__ == "__main__":
+    SITE, NATIVE = sys.argv[1], sys.argv[2]
+    if not os.path.exists(os.path.join(SITE, "heliox4.wasm")):
+        sys.exit(f"{SITE} holds no built site (scripts/web builds it)")
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)

@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The page around heliox4: the canvas that shows its frames, the keys and pastes it types, the
+// dialog that answers its boxes, the printed pages it downloads and the end with its restart.
+// window.heliox4Page holds what the page has seen (frames drawn, downloads, the exit code).
+'use strict';
+(() => {
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const ended = document.getElementById('ended');
+  const restart = document.getElementById('restart');
+  const box = document.getElementById('box');
+  const frameWidth = 640, frameHeight = 400;
+
+  const page = {
+    firstFrameAt: 0, framesDrawn: 0, lastFrameAt: 0, lastKeyAt: 0, keyToFrame: [],
+    downloads: [], log: [], exitCode: null, starts: 0, running: false,
+  };
+  window.heliox4Page = page;
+
+  // Threads share memory only in a cross-origin isolated page: without it, say what the server
+  // must send and start nothing.
+  if (!window.crossOriginIsolated) {
+    document.getElementById('isolation').hidden = false;
+    canvas.hidden = true;
+    return;
+  }
+
+  // The frame scaled by the largest whole step of device pixels that fits, so every frame pixel
+  // is a square of screen pixels.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = ended.hidden ? 0 : ended.offsetHeight + 24;
+    const step = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / frameWidth,
+                                                 (window.innerHeight - room) * ratio / frameHeight)));
+    canvas.style.width = (frameWidth * step / ratio) + 'px';
+    canvas.style.height = (frameHeight * step / ratio) + 'px';
+  }
+  window.addEventListener('resize', fit);
+
+  let program = null;      // the running module once it has loaded, null once it has ended
+  let current = null;      // the module started last, loading or running
+  let pasted = [];         // characters of a paste not typed yet
+
+  // Runtime key codes of the keys that type no character (input/key_codes.h).
+  const namedKeys = {
+    Home: 0x4700, ArrowUp: 0x4800, PageUp: 0x4900, ArrowLeft: 0x4B00, ArrowRight: 0x4D00, End: 0x4F00,
+    ArrowDown: 0x5000, PageDown: 0x5100, Insert: 0x5200, Delete: 0x5300, F11: 0x8500, F12: 0x8600,
+  };
+  for (let i = 1; i <= 10; ++i) namedKeys['F' + i] = 0x3B00 + (i - 1) * 0x100;
+  const modifierKeys = {
+    ShiftLeft: 100304, ShiftRight: 100303, ControlLeft: 100306, ControlRight: 100305,
+    AltLeft: 100308, AltRight: 100307, ScrollLock: 100302,
+  };
+  // Keys whose character the window gets as a control character.
+  const controlCharacters = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
+  const keyPause = 100019, keyBreak = 100318;
+
+  const modifiersOf = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
+  const characterCode = (text, ctrl, shift) =>
+    program._heliox_character_code(text.codePointAt(0), ctrl ? 1 : 0, shift ? 1 : 0);
+
+  function keyCodeOf(e) {
+    if (e.code === 'Pause' || e.key === 'Pause' || e.key === 'Cancel') return e.ctrlKey ? keyBreak : keyPause;
+    if (e.code in modifierKeys) return modifierKeys[e.code];
+    if (e.key in namedKeys) return namedKeys[e.key];
+    if (e.key in controlCharacters) return characterCode(String.fromCharCode(controlCharacters[e.key]), e.ctrlKey, e.shiftKey);
+    if ([...e.key].length === 1) return characterCode(e.key, e.ctrlKey, e.shiftKey);
+    return -1;
+  }
+
+  function noteLocks(e) {
+    if (!e.getModifierState) return;
+    program._heliox_lock_toggles((e.getModifierState('CapsLock') ? 1 : 0) | (e.getModifierState('NumLock') ? 2 : 0));
+  }
+
+  const pressedAs = new Map();  // what each physical key's press delivered, for its release
+
+  function onKeyDown(e) {
+    if (!program || box.open) return;
+    // A dead key or a composition types nothing yet: its letter comes with the key that ends it.
+    if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
+    // Ctrl+V and Shift+Insert are left to the browser, which pastes.
+    if ((e.ctrlKey && !e.altKey && (e.key === 'v' || e.key === 'V')) || (e.shiftKey && e.key === 'Insert')) return;
+    e.preventDefault();
+    noteLocks(e);
+    if (e.key === 'CapsLock' || e.key === 'NumLock') return;  // they reach the program as toggles
+    const code = keyCodeOf(e);
+    if (code < 0) return;
+    pressedAs.set(e.code, code);
+    page.lastKeyAt = performance.now();
+    program._heliox_key(code, modifiersOf(e), 1);
+  }
+
+  function onKeyUp(e) {
+    if (!program) return;
+    noteLocks(e);
+    const code = pressedAs.get(e.code);
+    if (code === undefined) return;
+    pressedAs.delete(e.code);
+    e.preventDefault();
+    program._heliox_key(code, 0, 0);
+  }
+
+  // Text that arrives whole (an input method's composition, a paste) is typed key by key.
+  function typeText(text) {
+    for (const c of text.replace(/\r\n?/g, '\n')) pasted.push(c);
+  }
+  function typePasted() {
+    while (pasted.length && program._heliox_key_room() > 0) {
+      const c = pasted.shift();
+      const code = c === '\n' ? 13 : characterCode(c, false, false);
+      if (code < 0) continue;
+      program._heliox_key(code, 0, 1);
+      program._heliox_key(code, 0, 0);
+    }
+  }
+
+  document.addEventListener('keydown', onKeyDown);
+  document.addEventListener('keyup', onKeyUp);
+  document.addEventListener('compositionend', (e) => { if (program && e.data) typeText(e.data); });
+  document.addEventListener('paste', (e) => {
+    if (!program || box.open) return;
+    e.preventDefault();
+    typeText(e.clipboardData ? e.clipboardData.getData('text/plain') : '');
+  });
+  canvas.addEventListener('blur', () => { if (program && !box.open) setTimeout(() => canvas.focus(), 0); });
+  window.addEventListener('pagehide', () => { if (program) program._heliox_close(); });
+
+  function draw() {
+    const running = program;
+    if (!running) return;
+    typePasted();
+    const at = running._heliox_frame();
+    if (at) {
+      // The memory is shared: the frame is copied out before the canvas takes it.
+      const pixels = new Uint8ClampedArray(running.HEAPU8.slice(at, at + frameWidth * frameHeight * 4).buffer);
+      context.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, 0);
+      const now = performance.now();
+      if (!page.firstFrameAt) page.firstFrameAt = now;
+      if (page.lastKeyAt) page.keyToFrame.push(now - page.lastKeyAt);
+      page.lastKeyAt = 0;
+      page.lastFrameAt = now;
+      page.framesDrawn++;
+    }
+    requestAnimationFrame(draw);
+  }
+
+  // The box: OK, or Yes and No, as in the window; Enter or Space the focused button, Y and N,
+  // Esc (No, or OK), Tab and the arrows move the focus.
+  let boxButtons = [];
+  function answerBox(answer) {
+    box.close();
+    if (current) current._heliox_answer_box(answer);
+    canvas.focus();
+  }
+  function showBox(title, text, yesNo) {
+    document.getElementById('box-title').textContent = title;
+    document.getElementById('box-text').textContent = text;
+    const menu = document.getElementById('box-buttons');
+    menu.textContent = '';
+    boxButtons = (yesNo ? [['Yes', 6], ['No', 7]] : [['OK', 1]]).map(([label, answer]) => {
+      const button = document.createElement('button');
+      button.textContent = label;
+      button.addEventListener('click', () => answerBox(answer));
+      menu.appendChild(button);
+      return button;
+    });
+    box.showModal();
+    boxButtons[0].focus();
+  }
+  box.addEventListener('cancel', (e) => {
+    e.preventDefault();
+    answerBox(boxButtons.length === 2 ? 7 : 1);
+  });
+  box.addEventListener('keydown', (e) => {
+    const focused = boxButtons.indexOf(document.activeElement);
+    const key = e.key.toLowerCase();
+    if (boxButtons.length === 2 && (key === 'y' || key === 'n')) {
+      answerBox(key === 'y' ? 6 : 7);
+    } else if (['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown'].includes(e.key)) {
+      boxButtons[(Math.max(focused, 0) + 1) % boxButtons.length].focus();
+    } else {
+      return;
+    }
+    e.preventDefault();
+  });
+
+  function download(bytes, name) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: 'application/pdf' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    page.downloads.push(name);
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else canvas.requestFullscreen().catch(() => {});
+  }
+
+  function finish(code) {
+    program = null;
+    current = null;
+    page.running = false;
+    page.exitCode = code;
+    ended.hidden = false;
+    fit();
+    restart.focus();
+  }
+
+  function start() {
+    ended.hidden = true;
+    fit();
+    page.exitCode = null;
+    page.starts++;
+    pasted = [];
+    pressedAs.clear();
+    canvas.focus();
+    const module = {
+      canvas,
+      hxDownload: download,
+      hxShowBox: showBox,
+      hxFullScreen: toggleFullScreen,
+      print: (line) => page.log.push(line),
+      printErr: (line) => page.log.push(line),
+      onExit: finish,
+    };
+    current = module;
+    createHeliox4(module).then(() => {
+      if (current !== module) return;  // it ended before it had loaded
+      program = module;
+      page.running = true;
+      requestAnimationFrame(draw);
+    });
+  }
+  restart.addEventListener('click', start);
+  start();
+})();

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "web/web_front.h"
+
+#include <emscripten.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "display/frame_ring.h"
+#include "input/character_key.h"
+#include "input/key_codes.h"
+#include "input/key_events.h"
+#include "input/key_queue.h"
+#include "platform/message_box.h"
+#include "runtime/thread_flags.h"
+#include "web/web_dialog.h"
+#include "web/web_key_state.h"
+
+namespace {
+
+constexpr int frameWidth = 640, frameHeight = 400;
+uint8_t canvasPixels[frameWidth * frameHeight * 4];  // the frame last handed over, RGBA
+const FrameSlot* drawnSlot = nullptr;
+int64_t drawnSerial = -1;
+
+// Alt+Enter reaches here on the page's main thread, inside the key's own event, where the
+// browser allows a page to go full screen.
+void toggleFullScreen() { EM_ASM({ Module["hxFullScreen"](); }); }
+
+}  // namespace
+
+void prepareWebFrontEnd() {
+    installBrowserKeyState();
+    setMessageBoxHandler(showWebMessageBox);
+    fullScreenCycler = toggleFullScreen;
+}
+
+void runWebFrontEnd(int, char**) {
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) never.wait(hold);
+}
+
+// The functions the page's script calls on the browser's main thread.
+extern "C" {
+
+// The newest composed frame as 640 x 400 RGBA bytes when it differs from the one handed over
+// last, else null. While the program is paused the last frame handed over stays.
+EMSCRIPTEN_KEEPALIVE const uint8_t* heliox_frame() {
+    const FrameSlot* slot = takeFrameForDisplay();
+    if (!slot || slot->width != frameWidth || slot->height != frameHeight) return nullptr;
+    const int64_t serial = slot->serial.load(std::memory_order_acquire);
+    if (programPaused.load(std::memory_order_acquire) != 0) return nullptr;
+    if (slot == drawnSlot && serial == drawnSerial) return nullptr;
+    drawnSlot = slot;
+    drawnSerial = serial;
+    for (int i = 0; i < frameWidth * frameHeight; ++i) {
+        const uint32_t p = slot->pixels[i];
+        canvasPixels[4 * i] = uint8_t(p >> 16);
+        canvasPixels[4 * i + 1] = uint8_t(p >> 8);
+        canvasPixels[4 * i + 2] = uint8_t(p);
+        canvasPixels[4 * i + 3] = 255;
+    }
+    return canvasPixels;
+}
+
+// A key without a character (a runtime key code) pressed or let go; modifiers as eventShift,
+// eventCtrl and eventAlt.
+EMSCRIPTEN_KEEPALIVE void heliox_key(int32_t code, uint32_t modifiers, int press) {
+    // The browser keeps no Scroll Lock toggle either: as in the window, ours flips at each fresh
+    // press of the key (Ctrl+Scroll Lock toggles nothing).
+    if (press && code == keyScrollLock && (modifiers & eventCtrl) == 0 && !isKeyHeld(keyScrollLock))
+        flipBrowserScrollLock();
+    if (press)
+        keyDownWithModifiers(code, modifiers);
+    else
+        keyUp(code);
+}
+
+// The key code a typed character gives, or -1 when code page 437 has none for it.
+EMSCRIPTEN_KEEPALIVE int32_t heliox_character_code(uint32_t codePoint, int ctrl, int shift) {
+    return characterKeyCode(char32_t(codePoint), ctrl != 0, shift != 0);
+}
+
+// Keys the key queue can take now: a paste is typed no faster than the program reads it.
+EMSCRIPTEN_KEEPALIVE int heliox_key_room() { return 15 - keyQueueCount(); }
+
+EMSCRIPTEN_KEEPALIVE void heliox_lock_toggles(uint32_t toggles) { setBrowserLockToggles(toggles); }
+
+// The page is going away: the same as the window's close button.
+EMSCRIPTEN_KEEPALIVE void heliox_close() { closeRequests.fetch_or(1, std::memory_order_release); }
+}

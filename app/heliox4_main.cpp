@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // heliox4: the calculator in its window. "--help" and "--version" are answered and a bad
 // command line refused (status 2) before any window opens; the rest goes to the runtime, which
 // joins it and ignores it.

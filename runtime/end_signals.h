@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The signals that end a program from outside: SIGTERM (the session ends), SIGINT, SIGHUP (the
 // terminal that started it goes away), SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1/2 and the other
 // signals whose default is to end the process. The first one is taken as a close of the window,

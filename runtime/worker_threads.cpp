@@ -1,12 +1,10 @@
-#include <linux/futex.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include <chrono>
 #include <climits>
 #include <csignal>
 #include <thread>
 
+#include "platform/futex_word.h"
 #include "platform/process.h"
 #include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
@@ -27,13 +25,9 @@ void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 constexpr int restMs = 500;
 std::atomic<bool> programWaitingForKey{false};
 std::atomic<uint32_t> serviceWakes{0};  // the futex word a resting service thread sleeps on
-static_assert(std::atomic<uint32_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
 
 // Sleeps while serviceWakes stays seen, at most restMs.
-void restUntilWoken(uint32_t seen) {
-    timespec timeout{restMs / 1000, (restMs % 1000) * 1000000L};
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&serviceWakes), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
-}
+void restUntilWoken(uint32_t seen) { futexWait(serviceWakes, seen, restMs); }
 
 constexpr int exitPollMs = 16;  // how often the exit sequence looks for the stopped threads
 
@@ -77,7 +71,7 @@ bool programWaitsForKey() { return programWaitingForKey.load(std::memory_order_a
 
 void wakeServiceThread() {
     serviceWakes.fetch_add(1, std::memory_order_release);
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&serviceWakes), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+    futexWakeAll(serviceWakes);
 }
 
 void timerThreadMain() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys read from the terminal that wait for room in the key queue: a paste, or keys typed while
 // the terminal is too small to show the page. They go into the queue in order as the program
 // takes keys, so none is lost to the queue's limit of 15; past a bound a key is refused (the

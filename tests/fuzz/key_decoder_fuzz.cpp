@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The terminal's key decoder fed random bytes in random reads, with the wait for the rest of a
 // sequence running out at random points, and its keys handed to the key events through the
 // keys that wait for room, with the program taking queue entries at random. No crash, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ending signals inside one process: the first is a close request (bit 0 of closeRequests)
 // that records the status 128 + N; the second runs the restore hook and ends the process at once
 // with that status; a signal ignored at start stays ignored. The whole road through the exit

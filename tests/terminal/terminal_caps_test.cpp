@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the user is told about a terminal type that cannot be used: its name and the two ways
 // to mend it; and the bracketed-paste sequences taken for terminals that have them.
 #include <gtest/gtest.h>

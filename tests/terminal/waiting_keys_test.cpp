@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keys that wait in the terminal front end for room in the key queue: a paste longer than the
 // queue arrives whole and in order as the program takes keys, nothing goes in while held, and
 // past the bound a key is refused.

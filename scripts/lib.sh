@@ -19,10 +19,11 @@ WEB_PACKAGES=(emscripten nodejs node-acorn ccache)
 WEB_TEST_PACKAGES=(chromium python3-websocket)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# Packages scripts/package and the package test add: dpkg-buildpackage (dpkg-dev) and
+# Packages scripts/package and the package test add: dpkg-buildpackage (dpkg-dev, and
+# build-essential, which it checks for among the build dependencies) and
 # debhelper to build the Debian packages, hardening-check (devscripts), file, lintian,
 # appstreamcli, and fakeroot for dpkg when not root.
-PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian appstream fakeroot)
+PACKAGE_PACKAGES=(dpkg-dev build-essential debhelper devscripts file lintian appstream fakeroot)
 
 as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

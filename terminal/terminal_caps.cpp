@@ -45,13 +45,25 @@ constexpr KeyCap keyCaps[] = {
     {"kf11", keyF11, 0}, {"kf12", keyF12, 0},
 };
 
+// Makes entry the current terminfo entry again, freeing one a setupterm since made current.
+void keepTerminalEntry(TERMINAL* entry) {
+    if (cur_term != nullptr && cur_term != entry) del_curterm(cur_term);
+    if (entry != nullptr) set_curterm(entry);
+}
+
 }  // namespace
 
 bool loadTerminalCaps(const char* type, int fd, TerminalCaps* caps) {
     std::lock_guard<std::mutex> hold(capLock);
     int error = 0;
-    // The entry read last stays the current one: tputs takes its padding rules from it.
-    if (setupterm(const_cast<char*>(type), fd < 0 ? 1 : fd, &error) != OK) return false;
+    // The entry read last stays the current one: tputs takes its padding rules from it. The one
+    // it replaces is freed (setupterm makes a new entry each time and never frees the old).
+    TERMINAL* previous = cur_term;
+    if (setupterm(const_cast<char*>(type), fd < 0 ? 1 : fd, &error) != OK) {
+        keepTerminalEntry(previous);
+        return false;
+    }
+    if (previous != nullptr && previous != cur_term) del_curterm(previous);
     TerminalCaps c;
     c.name = termname();
     c.cursorAddress = stringCap("cup");
@@ -92,13 +104,18 @@ std::string terminalTypeProblem(const char* type) {
         return "TERM is not set: set it to the terminal's type (TERM=xterm-256color suits most terminals)";
     std::lock_guard<std::mutex> hold(capLock);
     int error = 0;
+    // The entry is read to be looked at only: the current one stays, and this one is freed.
+    TERMINAL* previous = cur_term;
     if (setupterm(const_cast<char*>(name), 1, &error) != OK) {
+        keepTerminalEntry(previous);
         if (error == 1) return std::string("the terminal type '") + name + "' is a hardcopy terminal";
         return std::string("the terminal type '") + name +
                "' is not in this machine's terminfo database: install ncurses-term "
                "(apt install ncurses-term), or start it with TERM=xterm-256color";
     }
-    if (stringCap("cup").empty())
+    const bool addressable = !stringCap("cup").empty();
+    keepTerminalEntry(previous);
+    if (!addressable)
         return std::string("the terminal type '") + name +
                "' cannot move the cursor (no cursor addressing in its terminfo entry); "
                "start it with TERM=xterm-256color if the terminal is xterm-like";

@@ -18,6 +18,15 @@
 
 namespace {
 
+// A sanitizer's runtime reserves terabytes of address space for its shadow memory and reads
+// files of its own at start: a process limit on address space stops it from starting, and a
+// read error injected by count lands in its reads. Those two checks are left to the plain build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizedBuild = true;
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 std::vector<std::string> splitLine(const std::string& line) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -303,7 +312,7 @@ TEST(Heliox4TableInput, RecordsSpanLinesAndAreBoundedInLength) {
 
     const std::string huge = "latitude,day,month,azimuth,slope,reflectance,kt\n40,21,6,0,30,0.2,0.5\n" +
                              std::string(10 << 20, ',') + "\n40,21,6,0,30,0.2,0.5\n";
-    TableRun bounded = runTable({"--input", "-"}, &huge, "ulimit -v 400000;");
+    TableRun bounded = runTable({"--input", "-"}, &huge, sanitizedBuild ? "" : "ulimit -v 400000;");
     EXPECT_EQ(bounded.exitCode, 4);
     EXPECT_TRUE(isOneLine(bounded.err)) << bounded.err.substr(0, 300);
     EXPECT_NE(bounded.err.find("line 3: a record longer than 1048576 bytes"), std::string::npos)
@@ -403,6 +412,7 @@ TEST(Heliox4TableInput, ReadErrorsEndWithOneLineAndStatusOne) {
     }
 
     // A read failing part way through a long file, injected with strace where it can trace.
+    if (sanitizedBuild) GTEST_SKIP() << "read errors are injected by count in the plain build only";
     if (std::system("strace -f -o /dev/null -e inject=read:error=EIO:when=1000 true >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "strace cannot inject read errors here";
     }

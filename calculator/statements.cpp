@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "calculator/statements.h"
 
+#include <atomic>
+
 #include "console/picture_format.h"
 #include "console/text_output.h"
 #include "printer/printer_page.h"
@@ -9,14 +11,17 @@
 uint32_t routineTempLevel = 1;
 
 namespace {
-void (*statementObserver)(int32_t) = nullptr;
-}
+// Set from any thread while the program runs; the program thread reads it at every statement.
+std::atomic<void (*)(int32_t)> statementObserver{nullptr};
+}  // namespace
 
-void setStatementObserver(void (*observer)(int32_t line)) { statementObserver = observer; }
+void setStatementObserver(void (*observer)(int32_t line)) {
+    statementObserver.store(observer, std::memory_order_release);
+}
 
 void endStatement(int32_t line) {
     releaseTemporaries(routineTempLevel, 0);
-    if (statementObserver) statementObserver(line);
+    if (auto observer = statementObserver.load(std::memory_order_acquire)) observer(line);
     afterStatement(line);
 }
 

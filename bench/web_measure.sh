@@ -14,4 +14,4 @@ measure=$build/tests/e2e/e2e_measure
 # No printer is wanted here: an unreachable scheduler answers at once.
 echo "window: $(CUPS_SERVER=/nonexistent/cups.sock "$measure" "$seconds" Untitled "$build/app/heliox4")"
 echo "window: $(CUPS_SERVER=/nonexistent/cups.sock "$measure" --key-latency 9 "$build/app/heliox4")"
-/usr/bin/python3 -W ignore "$root/bench/web_measure.py" "$root/build-web/site" 5 "$seconds" 9 | sed 's/^/page: /'
+/usr/bin/python3 -B -W ignore "$root/bench/web_measure.py" "$root/build-web/site" 5 "$seconds" 9 | sed 's/^/page: /'

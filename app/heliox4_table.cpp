@@ -14,6 +14,7 @@
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
+#include "charts/cairo_chart.h"
 #include "table/day_table.h"
 #include "table/plot_charts.h"
 #include "table/site_csv.h"
@@ -144,17 +145,8 @@ int main(int argc, char** argv) {
     if (o.sweepGiven) {
         SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads, nullptr, nullptr};
         std::copy(kt, kt + 12, request.kt);
-        if (!o.json) {
-            writeSweepCsvHeader();
-            if (!flushOutput()) return finish();
-        }
         std::vector<SweepPoint> points;
-        runSweep(request, points);
-        if (o.json) {
-            writeSweepJson(points, o.best, request);
-        } else {
-            writeSweepCsv(points, o.best);
-        }
+        if (!runAndWriteSweep(request, o.json, o.best, points)) return finish();
         plotted = plotIfAsked(o, sweepChart(points, request));
     } else if (o.year) {
         const RadiationState plane = stateOf(o);

@@ -9,7 +9,7 @@
 
 #include "console/text_output.h"
 #include "console/text_page.h"
-#include "printer/cups_printer.h"
+#include "cups/cups_sink.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"
@@ -40,6 +40,7 @@ void print(const std::string& s, bool endLine) {
 int main() {
     initPageTable();
     setTextMode(80, 25, 16);
+    setPageSink(&cupsPageSink);
     initPrinter();
     // A full page: 59 lines of 80 characters and a last one of 79 left open (the 80th
     // character would end the line and send the page), so that nothing is sent yet.
@@ -48,7 +49,7 @@ int main() {
         while (line.size() < (n < 60 ? 80u : 79u)) line += static_cast<char>(33 + (line.size() * 7 + n) % 94);
         print(line, n < 60);
     }
-    CupsPrinter probe{};
+    PrinterDevice probe{};
     if (!openDefaultPrinter(&probe)) {
         std::printf("no default printer\n");
         return 1;

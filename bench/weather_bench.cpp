@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "table/solar_position.h"
-#include "table/weather_file.h"
-#include "table/weather_hours.h"
-#include "weather_year_maker.h"
+#include "solar/solar_position.h"
+#include "weather/weather_file.h"
+#include "solar/weather_hours.h"
+#include "tests/support/weather_year_maker.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "printer/page_sender.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,9 +13,8 @@ namespace {
 constexpr char documentName[] = "Document";
 constexpr double scaleStart = -0.499999;
 
-const PrinterBackend cupsBackend = {openDefaultPrinter, startPrinterJob, startPrinterPage, writePrinterRow,
-                                    endPrinterPage,     cancelPrinterJob, closePrinter};
-const PrinterBackend* backend = &cupsBackend;
+// Set by the composition root before the program thread starts (and by tests between sends).
+std::atomic<const PageSink*> installedSink{nullptr};
 
 // The page a handle names, or nullptr (error 258) when it names none that can be printed.
 TextPage* resolvePage(int32_t handle) {
@@ -59,7 +59,7 @@ void makeRow(const TextPage* page, int32_t sourceRow, const int32_t* columnMap, 
 
 }  // namespace
 
-void setPrinterBackend(const PrinterBackend* newBackend) { backend = newBackend ? newBackend : &cupsBackend; }
+void setPageSink(const PageSink* sink) { installedSink.store(sink, std::memory_order_release); }
 
 void copyPageScaledMaps(int32_t sourceWidth, int32_t sourceHeight, int32_t destWidth, int32_t destHeight,
                         int32_t* columnMap, int32_t* rowMap) {
@@ -78,8 +78,10 @@ void sendPageToPrinter(int32_t handle) {
         raiseError(errorInvalidHandle);
         return;
     }
-    const PrinterBackend& b = *backend;
-    CupsPrinter printer{};
+    const PageSink* sink = installedSink.load(std::memory_order_acquire);
+    if (sink == nullptr) return;
+    const PageSink& b = *sink;
+    PrinterDevice printer{};
     if (!b.open(&printer)) return;
     if (!b.startJob(&printer, documentName)) {
         b.close(&printer);

@@ -5,26 +5,12 @@
 #pragma once
 #include <cstdint>
 
-#include "printer/cups_printer.h"
-
-// The printer calls a send goes through: CUPS by default; tests put their own in its place.
-struct PrinterBackend {
-    bool (*open)(CupsPrinter* printer);
-    bool (*startJob)(CupsPrinter* printer, const char* title);
-    bool (*startPage)(CupsPrinter* printer, const char* name);
-    bool (*writeRow)(CupsPrinter* printer, const uint32_t* pixels);
-    bool (*endPage)(CupsPrinter* printer);
-    void (*cancelJob)(CupsPrinter* printer);
-    void (*close)(CupsPrinter* printer);
-};
-
-// nullptr puts the CUPS calls back.
-void setPrinterBackend(const PrinterBackend* backend);
+#include "printer/page_sink.h"
 
 // Prints the whole image of an 8-bit pixel page on the default printer. page is a page handle:
 // a negative value is minus a page-table record index, 0 or more a screen page number. A bad
-// handle raises error 258. No printer, no scheduler or a refused job: the page is dropped
-// silently; every caller treats the page as printed afterwards.
+// handle raises error 258. No sink installed, no printer, no scheduler or a refused job: the
+// page is dropped silently; every caller treats the page as printed afterwards.
 void sendPageToPrinter(int32_t page);
 
 // The nearest-pixel maps of copyPageScaled from a sourceWidth x sourceHeight page onto a

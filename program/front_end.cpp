@@ -12,8 +12,10 @@
 
 #ifdef __EMSCRIPTEN__
 #include "web/web_front.h"
+#include "web/web_printer.h"
 #else
 #include "console/glyph_tables.h"
+#include "cups/cups_sink.h"
 #include "display/window_loop.h"
 #include "platform/process.h"
 #include "display/x11_message_box.h"
@@ -26,7 +28,8 @@ namespace {
 // In a web browser the page is the only front end.
 // Its composer draws the blinking cursor, as the window's does: the passes go on while the
 // program waits.
-constexpr FrontEnd web{prepareWebFrontEnd, composeFrame, syncLockKeys, nullptr, runWebFrontEnd, false};
+// Its printed pages become PDF files to download.
+constexpr FrontEnd web{prepareWebFrontEnd, composeFrame, syncLockKeys, nullptr, runWebFrontEnd, false, &webPageSink};
 #else
 
 // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr line
@@ -52,9 +55,10 @@ void runTerminal(int, char**) {
 
 // The window's composer draws blinking text and cursor, so its passes go on while the program
 // waits; the terminal blinks by itself and its turns send nothing while the page stays.
-constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow, false};
+// Both print on the default CUPS destination.
+constexpr FrontEnd window{prepareWindow, composeFrame, syncLockKeys, nullptr, runWindow, false, &cupsPageSink};
 constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr, closeTerminalFrontEnd, runTerminal,
-                            true};
+                            true, &cupsPageSink};
 #endif
 
 }  // namespace

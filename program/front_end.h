@@ -3,6 +3,7 @@
 // was started from; built for a web browser, the page (web/). Start-up picks one with
 // chooseFrontEnd and wires its steps in.
 #pragma once
+#include "printer/page_sink.h"
 
 struct FrontEnd {
     void (*prepare)();                   // before the runtime tables; null: nothing to prepare
@@ -11,6 +12,7 @@ struct FrontEnd {
     void (*beforeExit)();                // exit sequence, before the final printer flush; null: none
     void (*run)(int argc, char** argv);  // last step of start-up, on the first thread; never returns
     bool restWhileProgramWaits;          // ServicePassHooks: the service thread may rest
+    const PageSink* pageSink;            // where printed pages go
 };
 
 // Where the program is shown: the window when an X display can be had, else the terminal it was

@@ -7,6 +7,7 @@
 #include "input/key_events.h"
 #include "input/key_queue.h"
 #include "platform/process.h"
+#include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "program/end_prompt.h"
 #include "program/front_end.h"
@@ -44,6 +45,7 @@ void startProgram(int argc, char** argv, void (*program)()) {
     // The default palette and the built-in fonts are constant tables; the screen is made from them.
     setTextMode(80, 25, 16);
 
+    setPageSink(frontEnd->pageSink);
     initPrinter();
     setServicePassHooks({idlePrinterFlush, frontEnd->composeFrame, frontEnd->syncLockKeys, finalStep,
                          frontEnd->restWhileProgramWaits});

@@ -123,21 +123,6 @@ std::string rangeProblem(float value, InputRange range) {
            floatText(range.highest);
 }
 
-std::string shownValue(std::string_view text) {
-    constexpr size_t shownLength = 40;
-    std::string shown;
-    for (size_t i = 0; i < text.size() && i < shownLength; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        shown += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
-    }
-    shown = "'" + shown + "'";
-    if (text.size() > shownLength) {
-        shown.insert(shown.size() - 1, "...");
-        shown += " (" + std::to_string(text.size()) + " characters)";
-    }
-    return shown;
-}
-
 int floatChars(float v, char* buf) {
     if (std::isnan(v)) {  // no "-nan"
         buf[0] = 'n', buf[1] = 'a', buf[2] = 'n';

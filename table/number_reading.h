@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shown_value.h"  // how messages quote a value
+
 // Reads text as a plain decimal number: an optional '-', digits with an optional point (a digit
 // on at least one side of it), an optional exponent 'e' or 'E' with an optional sign and digits.
 // Nothing else: no blanks, '+', hex, inf or nan. The value is rounded to single precision.
@@ -29,9 +31,6 @@ struct InputRange {
 // out of range -90 to 90".
 std::string rangeProblem(float value, InputRange range);
 
-// The text as an error message may show it: at most about 40 characters, control bytes as '?',
-// longer texts cut with "..." and their length.
-std::string shownValue(std::string_view text);
 
 // The shortest decimal that reads back to the same float; "nan" for any NaN, "inf"/"-inf".
 // Writes into buf (at least 32 bytes) and returns the length.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/radiation_state.h"
-#include "table/plot.h"
+#include "charts/chart.h"
 #include "table/sweep.h"
 #include "table/year_run.h"
 

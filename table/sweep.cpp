@@ -8,6 +8,7 @@
 #include "model/radiation_model.h"
 #include "platform/process.h"
 #include "table/table_output.h"
+#include "table/weather_output.h"
 #include "table/year_run.h"
 
 namespace {
@@ -100,7 +101,7 @@ size_t bestPoint(const std::vector<SweepPoint>& points) {
     return best == points.size() ? 0 : best;
 }
 
-void writeSweepCsvHeader() { outText("slope,azimuth,mj,kwh\n"); }
+namespace {
 
 void writeSweepCsv(const std::vector<SweepPoint>& points, bool best) {
     if (best) {
@@ -167,4 +168,21 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
         outText(i + 1 < points.size() ? ",\n" : "\n");
     }
     outText("  ]\n}\n");
+}
+
+}  // namespace
+
+bool runAndWriteSweep(const SweepRequest& r, bool json, bool best, std::vector<SweepPoint>& points) {
+    points.clear();
+    if (!json) {
+        outText("slope,azimuth,mj,kwh\n");
+        if (!flushOutput()) return false;
+    }
+    runSweep(r, points);
+    if (json) {
+        writeSweepJson(points, best, r);
+    } else {
+        writeSweepCsv(points, best);
+    }
+    return true;
 }

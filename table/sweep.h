@@ -7,7 +7,7 @@
 
 #include "model/radiation_state.h"
 #include "table/sweep_grid.h"
-#include "table/weather_hours.h"
+#include "solar/weather_hours.h"
 
 struct SweepPoint {
     float slope, azimuth;
@@ -35,9 +35,8 @@ const char* periodName(const SweepRequest& request);
 // The first point of largest mj in grid order (points with a NaN total never win).
 size_t bestPoint(const std::vector<SweepPoint>& points);
 
-// The CSV header, written before the grid is computed so an output that cannot be written
-// stops the run before the work.
-void writeSweepCsvHeader();
-// The grid (or, with best, only its best point) as CSV rows, or as the JSON document.
-void writeSweepCsv(const std::vector<SweepPoint>& points, bool best);
-void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& request);
+// Runs the grid and writes it: as CSV (the header first, flushed, so an output that cannot be
+// written stops the run before the work), then every point or, with best, only the best one; or
+// as the JSON document. points keep the grid for a chart. False, with nothing run, when the
+// header could not be written.
+bool runAndWriteSweep(const SweepRequest& request, bool json, bool best, std::vector<SweepPoint>& points);

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "table/plot.h"
+#include "charts/cairo_chart.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 #include "table/plot_charts.h"
 #include "table/sweep.h"
 #include "table/table_output.h"
-#include "table/weather_file.h"
-#include "table/weather_hours.h"
+#include "table/weather_output.h"
+#include "weather/weather_file.h"
+#include "solar/weather_hours.h"
 #include "table/year_run.h"
 
 namespace {
@@ -115,13 +116,10 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
     drawn = o.plotGiven;
     if (o.sweepGiven) {
         SweepRequest request{inputs, {}, true, onlyMonth, o.grid, o.threads, &year, &sky};
-        if (!o.json) writeSweepCsvHeader();
         std::vector<SweepPoint> points;
-        runSweep(request, points);
-        if (o.json) {
-            writeSweepJson(points, o.best, request);
-        } else {
-            writeSweepCsv(points, o.best);
+        if (!runAndWriteSweep(request, o.json, o.best, points)) {
+            drawn = false;  // the output failed: the caller's finish says so, no chart follows
+            return 0;
         }
         chart = sweepChart(points, request);
         chart.subtitle = site + ", reflectance " + floatText(inputs.groundReflectance);

@@ -3,7 +3,7 @@
 // standard error in one line), the hours each month lacks reported, then the year, the hours or
 // the sweep written through table_output, and the chart prepared for --plot.
 #pragma once
-#include "table/plot.h"
+#include "charts/chart.h"
 #include "table/table_options.h"
 
 // Runs the mode. Returns 0 with the output buffered (the caller flushes it and draws chart when

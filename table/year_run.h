@@ -5,34 +5,7 @@
 #include <vector>
 
 #include "model/radiation_state.h"
-
-struct DaySums {
-    int month, day;
-    float direct, diffuse, reflected, total;  // Wh/m2, the model's day sums
-    float dailyMJ;
-    int missing;      // a weather year's daylight hours without data (0 for the day model)
-    bool incomplete;  // more than 10% of them
-};
-
-// A month (month 1..12) or the year (month 0): sums of its days formed in double precision in
-// day order, each rounded once to single.
-struct PeriodSums {
-    int month;
-    int days;
-    float direct, diffuse, reflected, total;  // Wh/m2
-    float mj;                                 // sum of the days' daily MJ/m2
-    float meanDailyMJ;                        // mj / days
-    float kwh;                                // total / 1000
-    int missing;                              // as in DaySums
-    bool incomplete;
-};
-
-struct YearResult {
-    std::vector<DaySums> days;
-    std::vector<PeriodSums> months;
-    PeriodSums whole;  // the months run (all twelve, or the one asked for)
-    bool counted;      // a weather year: rows carry missing and incomplete
-};
+#include "solar/period_sums.h"
 
 // Runs the year (or month onlyMonth, 1..12; 0 for all) of the plane in `plane` (latitude,
 // azimuth, slope, reflectance), with KT kt[m - 1] in month m. scratch is reused between calls.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The printer of the web build, behind printer/cups_printer.h: an A4 sheet at 100 dpi whose
+// The printer of the web build, a page sink: an A4 sheet at 100 dpi whose
 // printable area is the printer page itself (640 x 960, so the page goes out pixel for pixel),
 // collected row by row and handed to the page as a PDF file to download.
 #include <emscripten.h>
@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "printer/cups_printer.h"
+#include "web/web_printer.h"
 #include "web/report_pdf.h"
 
 namespace {
@@ -19,7 +19,7 @@ struct PageRows {
     std::vector<uint8_t> dark;  // one byte a pixel of the area, rows written so far
 };
 
-PageRows* rowsOf(CupsPrinter* printer) { return static_cast<PageRows*>(printer->session); }
+PageRows* rowsOf(PrinterDevice* printer) { return static_cast<PageRows*>(printer->session); }
 
 // heliox4-informe-YYYYMMDD-HHMMSS.pdf, the local time of the page's end.
 std::string reportFileName() {
@@ -31,10 +31,8 @@ std::string reportFileName() {
     return name;
 }
 
-}  // namespace
-
-bool openDefaultPrinter(CupsPrinter* printer) {
-    *printer = CupsPrinter{};
+bool openDefaultPrinter(PrinterDevice* printer) {
+    *printer = PrinterDevice{};
     printer->areaWidth = sheet.areaWidth;
     printer->areaHeight = sheet.areaHeight;
     printer->areaLeft = sheet.areaLeft;
@@ -46,18 +44,18 @@ bool openDefaultPrinter(CupsPrinter* printer) {
     return true;
 }
 
-bool startPrinterJob(CupsPrinter* printer, const char*) {
+bool startPrinterJob(PrinterDevice* printer, const char*) {
     printer->jobId = 1;
     return true;
 }
 
-bool startPrinterPage(CupsPrinter* printer, const char*) {
+bool startPrinterPage(PrinterDevice* printer, const char*) {
     rowsOf(printer)->dark.clear();
     printer->rowsWritten = 0;
     return true;
 }
 
-bool writePrinterRow(CupsPrinter* printer, const uint32_t* pixels) {
+bool writePrinterRow(PrinterDevice* printer, const uint32_t* pixels) {
     if (printer->rowsWritten >= printer->areaHeight) return false;
     std::vector<uint8_t>& dark = rowsOf(printer)->dark;
     for (int x = 0; x < printer->areaWidth; ++x) {
@@ -71,7 +69,7 @@ bool writePrinterRow(CupsPrinter* printer, const uint32_t* pixels) {
 
 // The file goes to the page on the browser's main thread, which the call waits for: the bytes
 // are copied out of the program's memory before it returns.
-bool endPrinterPage(CupsPrinter* printer) {
+bool endPrinterPage(PrinterDevice* printer) {
     const std::string pdf = reportPdf(sheet, rowsOf(printer)->dark);
     const std::string name = reportFileName();
     MAIN_THREAD_EM_ASM({ Module["hxDownload"](HEAPU8.slice($0, $0 + $1), UTF8ToString($2)); }, pdf.data(), pdf.size(),
@@ -79,9 +77,14 @@ bool endPrinterPage(CupsPrinter* printer) {
     return true;
 }
 
-void cancelPrinterJob(CupsPrinter* printer) { printer->jobId = 0; }
+void cancelPrinterJob(PrinterDevice* printer) { printer->jobId = 0; }
 
-void closePrinter(CupsPrinter* printer) {
+void closePrinter(PrinterDevice* printer) {
     delete rowsOf(printer);
     printer->session = nullptr;
 }
+
+}  // namespace
+
+const PageSink webPageSink = {openDefaultPrinter, startPrinterJob, startPrinterPage, writePrinterRow,
+                              endPrinterPage,     cancelPrinterJob, closePrinter};

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(AccentTyping, DeadAcuteThenAGivesCode160OnScreenAndInTheReport) {
-    CupsPrinter geometry{};
+    PrinterDevice geometry{};
     ASSERT_TRUE(printerGeometry(&geometry));
 
     // "Cádiz": the accent is the dead key, the letter follows it.

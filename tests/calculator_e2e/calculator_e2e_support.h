@@ -12,7 +12,7 @@
 #include "e2e_harness.h"
 #include "page_reader.h"
 #include "pdf_queue.h"
-#include "printer/cups_printer.h"
+#include "cups/cups_sink.h"
 
 // Deadlines on an idle machine; the harness scales them.
 constexpr int startTimeoutMs = 15000;
@@ -122,7 +122,7 @@ inline std::string waitForPrintedPdf(PdfQueue& queue) {
 }
 
 // The default printer's page geometry, read through the program's own printer code.
-inline bool printerGeometry(CupsPrinter* geometry) {
+inline bool printerGeometry(PrinterDevice* geometry) {
     if (!openDefaultPrinter(geometry)) return false;
     closePrinter(geometry);
     return true;
@@ -130,11 +130,11 @@ inline bool printerGeometry(CupsPrinter* geometry) {
 
 // A printed page rendered back at the printer's resolution, read in the program's page pixels.
 struct PrintedPage {
-    CupsPrinter geometry{};
+    PrinterDevice geometry{};
     GrayImage image;
 };
 // Waits for the queue's PDF and renders it into the queue's folder at the printer's resolution.
-inline void readPrintedPage(PdfQueue& queue, const CupsPrinter& geometry, PrintedPage* page) {
+inline void readPrintedPage(PdfQueue& queue, const PrinterDevice& geometry, PrintedPage* page) {
     const std::string pdf = waitForPrintedPdf(queue);
     ASSERT_NE(pdf, "") << queue.lpstat("-l -W all -o");
     page->geometry = geometry;
@@ -149,7 +149,7 @@ inline void readPrintedPage(PdfQueue& queue, const CupsPrinter& geometry, Printe
 // The text of 1-based row r of the page, trailing blanks cut. Page pixel (x, y) is read at the
 // middle of the device pixels it was stretched over.
 inline std::string printedRow(const PrintedPage& page, int r) {
-    const CupsPrinter& g = page.geometry;
+    const PrinterDevice& g = page.geometry;
     const GrayImage& image = page.image;
     if (image.width <= 0 || image.height <= 0 || g.sheetWidth <= 0 || g.sheetHeight <= 0) return "?";
     const double sx = double(image.width) / g.sheetWidth, sy = double(image.height) / g.sheetHeight;

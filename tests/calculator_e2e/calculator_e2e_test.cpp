@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
-    CupsPrinter geometry{};
+    PrinterDevice geometry{};
     ASSERT_TRUE(printerGeometry(&geometry));
 
     ASSERT_NO_FATAL_FAILURE(enterValues(calc, workedExample));

@@ -48,18 +48,18 @@ struct Recorder {
     long inkLines = 0;
 } recorder;
 
-bool recordOpen(CupsPrinter* p) {
-    *p = CupsPrinter{};
+bool recordOpen(PrinterDevice* p) {
+    *p = PrinterDevice{};
     p->areaWidth = p->sheetWidth = pageWidth;
     p->areaHeight = p->sheetHeight = pageHeight;
     return true;
 }
-bool recordJob(CupsPrinter*, const char*) { return true; }
-bool recordPage(CupsPrinter*, const char*) {
+bool recordJob(PrinterDevice*, const char*) { return true; }
+bool recordPage(PrinterDevice*, const char*) {
     recorder.image.clear();
     return true;
 }
-bool recordRow(CupsPrinter* p, const uint32_t* pixels) {
+bool recordRow(PrinterDevice* p, const uint32_t* pixels) {
     recorder.image.insert(recorder.image.end(), pixels, pixels + p->areaWidth);
     ++p->rowsWritten;
     return true;
@@ -75,14 +75,14 @@ long inkLinesOf(const uint32_t* pixels, bool paletteColours) {
     }
     return lines;
 }
-bool recordEnd(CupsPrinter*) {
+bool recordEnd(PrinterDevice*) {
     ++recorder.pages;
     recorder.inkLines += inkLinesOf(recorder.image.data(), true);
     return true;
 }
-void recordCancel(CupsPrinter*) {}
-void recordClose(CupsPrinter*) {}
-const PrinterBackend recordingBackend = {recordOpen, recordJob, recordPage, recordRow,
+void recordCancel(PrinterDevice*) {}
+void recordClose(PrinterDevice*) {}
+const PageSink recordingBackend = {recordOpen, recordJob, recordPage, recordRow,
                                          recordEnd,  recordCancel, recordClose};
 
 // Text lines with ink on the printer page as it stands (pixels are palette indexes, white 15).
@@ -131,7 +131,7 @@ const char* const questionAnother = "      Desea realizar otros c\xA0lculos     
 TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
     startAsFreshProcess();
     initPrinter();
-    setPrinterBackend(&recordingBackend);
+    setPageSink(&recordingBackend);
     // The key wait is what makes a cycle last: 1 ms instead of 10 keeps the run short.
     setLineInputKeyWait(1);
 
@@ -171,7 +171,7 @@ TEST(CalculatorEndurance, AThousandCyclesWithReportsStayFlatAndLoseNoLine) {
     typeKeys("x\r");
     ASSERT_TRUE(waitFor([] { return (threadsStopped.load() & 1) != 0; }));
     finalPrinterFlush();
-    setPrinterBackend(nullptr);
+    setPageSink(nullptr);
     setLineInputKeyWait(-1);
 
     std::printf("resident memory: cycle 10 %ld kB, cycle %d %ld kB; %d pages, %ld printed lines\n",

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "table/weather_file.h"
-#include "table/weather_hours.h"
+#include "weather/weather_file.h"
+#include "solar/weather_hours.h"
 
 inline void checkWeatherRead(bool (*reader)(std::string_view, WeatherYear&, WeatherProblem&), const uint8_t* data,
                              size_t size) {

@@ -13,6 +13,7 @@
 #include "input/key_events.h"
 #include "input/key_queue.h"
 #include "runtime/thread_flags.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -364,15 +365,6 @@ TEST_F(KeyEvents, NumLockWithCtrlPausesOnlyWhenItTurnsOn) {
 }  // namespace
 
 namespace {
-
-bool within(int ms, const std::function<bool()>& check) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // The wait for a key sleeps on an event rather than polling: a key appended from another thread
 // wakes it, and so does the exit (the flag, then the wake-up) with the queue still empty,

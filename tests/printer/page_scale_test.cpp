@@ -77,22 +77,22 @@ struct Capture {
     std::vector<uint32_t> image;
 } capture;
 
-bool captureOpen(CupsPrinter* p) {
-    *p = CupsPrinter{};
+bool captureOpen(PrinterDevice* p) {
+    *p = PrinterDevice{};
     p->areaWidth = p->sheetWidth = capture.width;
     p->areaHeight = p->sheetHeight = capture.height;
     return true;
 }
-bool captureJob(CupsPrinter*, const char*) { return true; }
-bool capturePage(CupsPrinter*, const char*) { return true; }
-bool captureRow(CupsPrinter* p, const uint32_t* pixels) {
+bool captureJob(PrinterDevice*, const char*) { return true; }
+bool capturePage(PrinterDevice*, const char*) { return true; }
+bool captureRow(PrinterDevice* p, const uint32_t* pixels) {
     capture.image.insert(capture.image.end(), pixels, pixels + p->areaWidth);
     return true;
 }
-bool captureEnd(CupsPrinter*) { return true; }
-void captureCancel(CupsPrinter*) {}
-void captureClose(CupsPrinter*) {}
-const PrinterBackend captureBackend = {captureOpen, captureJob, capturePage, captureRow,
+bool captureEnd(PrinterDevice*) { return true; }
+void captureCancel(PrinterDevice*) {}
+void captureClose(PrinterDevice*) {}
+const PageSink captureBackend = {captureOpen, captureJob, capturePage, captureRow,
                                        captureEnd, captureCancel, captureClose};
 
 TEST(PageScale, SentRowsAreThePageThroughTheMaps) {
@@ -103,9 +103,9 @@ TEST(PageScale, SentRowsAreThePageThroughTheMaps) {
     TextPage* page = pageRecord(index);
     for (int y = 0; y < 960; ++y)
         for (int x = 0; x < 640; ++x) page->cells[y * 640 + x] = static_cast<uint8_t>((x * 7 + y * 13) % 256);
-    setPrinterBackend(&captureBackend);
+    setPageSink(&captureBackend);
     sendPageToPrinter(-index);
-    setPrinterBackend(nullptr);
+    setPageSink(nullptr);
     EXPECT_EQ(pendingError.load(), 0u);
     ASSERT_EQ(capture.image.size(), static_cast<size_t>(capture.width) * capture.height);
     std::vector<int32_t> columns(capture.width), rows(capture.height);

@@ -25,7 +25,7 @@
 #include "page_reader.h"
 #include "pdf_queue.h"
 #include "fresh_printer.h"
-#include "printer/cups_printer.h"
+#include "cups/cups_sink.h"
 #include "printer/page_sender.h"
 #include "printer/printer_page.h"
 #include "runtime/run_errors.h"
@@ -62,7 +62,7 @@ protected:
     PdfQueue queue;
     void SetUp() override {
         startWithFreshPrinter();
-        setPrinterBackend(nullptr);
+        setPageSink(&cupsPageSink);
         initPrinter();
     }
     void TearDown() override {
@@ -98,9 +98,9 @@ protected:
 
 TEST_F(PrinterEndToEnd, PrintedPageReadsBackFromThePdfAndFillsTheSheet) {
     ASSERT_NO_FATAL_FAILURE(startQueue());
-    CupsPrinter probe{};
+    PrinterDevice probe{};
     ASSERT_TRUE(openDefaultPrinter(&probe)) << "the queue is not the default destination";
-    CupsPrinter geometry = probe;
+    PrinterDevice geometry = probe;
     closePrinter(&probe);
     ASSERT_GT(geometry.areaWidth, 640);
     ASSERT_GT(geometry.areaHeight, 960);
@@ -204,14 +204,14 @@ TEST_F(PrinterEndToEnd, HungSchedulerHoldsASendForAboutTwoSeconds) {
 // stopped between two prints or in the middle of a send. Each send costs at most about three
 // seconds and prints no word; the page is taken as printed and the program goes on printing.
 PdfQueue* queueToStop = nullptr;
-bool writeRowThenStop(CupsPrinter* printer, const uint32_t* pixels) {
+bool writeRowThenStop(PrinterDevice* printer, const uint32_t* pixels) {
     if (queueToStop && printer->rowsWritten == 100) {
         run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop ") + queueToStop->dir + " 2>&1");
         queueToStop = nullptr;
     }
     return writePrinterRow(printer, pixels);
 }
-const PrinterBackend stoppingBackend = {openDefaultPrinter, startPrinterJob, startPrinterPage, writeRowThenStop,
+const PageSink stoppingBackend = {openDefaultPrinter, startPrinterJob, startPrinterPage, writeRowThenStop,
                                         endPrinterPage,     cancelPrinterJob, closePrinter};
 
 TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramGoesOn) {
@@ -225,7 +225,7 @@ TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramG
         {"scheduler stopped", [](PdfQueue& q) { run(std::string(HELIOX_SOURCE_DIR "/scripts/cups-pdf-queue stop ") + q.dir + " 2>&1"); }},
         {"scheduler stopped during a send", [](PdfQueue& q) {
              queueToStop = &q;
-             setPrinterBackend(&stoppingBackend);
+             setPageSink(&stoppingBackend);
          }},
     };
     for (const Fault& fault : faults) {
@@ -263,7 +263,7 @@ TEST_F(PrinterEndToEnd, SchedulerFaultsCostAtMostAboutThreeSecondsAndTheProgramG
         EXPECT_EQ(printerLineState.pageUsed, 0);
         print("Still printing", false);
         EXPECT_EQ(printerLineState.pageUsed, 1);
-        setPrinterBackend(nullptr);
+        setPageSink(&cupsPageSink);
         queueToStop = nullptr;
         queue.stop();
         unsetenv("CUPS_SERVER");

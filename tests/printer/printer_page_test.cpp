@@ -47,24 +47,24 @@ struct Recorder {
 };
 Recorder rec;
 
-bool fakeOpen(CupsPrinter* p) {
+bool fakeOpen(PrinterDevice* p) {
     ++rec.opens;
     if (rec.failAt == Recorder::open) return false;
-    *p = CupsPrinter{};
+    *p = PrinterDevice{};
     p->areaWidth = p->sheetWidth = rec.areaWidth;
     p->areaHeight = p->sheetHeight = rec.areaHeight;
     return true;
 }
-bool fakeStartJob(CupsPrinter*, const char* title) {
+bool fakeStartJob(PrinterDevice*, const char* title) {
     rec.title = title;
     return rec.failAt != Recorder::job;
 }
-bool fakeStartPage(CupsPrinter*, const char* name) {
+bool fakeStartPage(PrinterDevice*, const char* name) {
     rec.documentName = name;
     rec.image.clear();
     return rec.failAt != Recorder::page;
 }
-bool fakeWriteRow(CupsPrinter* p, const uint32_t* pixels) {
+bool fakeWriteRow(PrinterDevice* p, const uint32_t* pixels) {
     if (rec.failAt == Recorder::row && p->rowsWritten == rec.failRow) return false;
     if (rec.duringRow) rec.duringRow(p->rowsWritten);
     rec.image.insert(rec.image.end(), pixels, pixels + p->areaWidth);
@@ -72,13 +72,13 @@ bool fakeWriteRow(CupsPrinter* p, const uint32_t* pixels) {
     ++rec.rows;
     return true;
 }
-bool fakeEndPage(CupsPrinter*) {
+bool fakeEndPage(PrinterDevice*) {
     rec.pages.push_back(rec.image);
     return true;
 }
-void fakeCancel(CupsPrinter*) { ++rec.cancels; }
-void fakeClose(CupsPrinter*) { ++rec.closes; }
-const PrinterBackend recordingBackend = {fakeOpen, fakeStartJob, fakeStartPage, fakeWriteRow,
+void fakeCancel(PrinterDevice*) { ++rec.cancels; }
+void fakeClose(PrinterDevice*) { ++rec.closes; }
+const PageSink recordingBackend = {fakeOpen, fakeStartJob, fakeStartPage, fakeWriteRow,
                                          fakeEndPage, fakeCancel, fakeClose};
 
 int64_t clockMs = 0;
@@ -124,11 +124,11 @@ protected:
         clockMs = 3600 * 1000;
         setProcessClockSource(testClock);
         rec = Recorder{};
-        setPrinterBackend(&recordingBackend);
+        setPageSink(&recordingBackend);
         initPrinter();
     }
     void TearDown() override {
-        setPrinterBackend(nullptr);
+        setPageSink(nullptr);
         setProcessClockSource(nullptr);
         pendingError.store(0);
     }

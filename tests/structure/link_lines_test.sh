@@ -23,6 +23,7 @@ check() {
 while (($# > 0)); do
   case $1 in
     lib)
+      echo "$2 links: ${3//,/ }"
       check "the library $2 (what it links, and what they link)" "${3//,/ }"
       shift 3 ;;
     exe)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "weather_year_maker.h"
+#include "tests/support/weather_year_maker.h"
 
 int main(int argc, char** argv) {
     const MadeSite site;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "table_runner.h"
-#include "weather_year_maker.h"
+#include "tests/support/weather_year_maker.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "runtime/thread_flags.h"
 #include "terminal/terminal_dialog.h"
+#include "tests/support/within.h"
 
 namespace {
 
@@ -80,16 +81,6 @@ TEST(TerminalBox, KeysAnswerAsInTheWindow) {
 }  // namespace
 
 namespace {
-
-// Polls check until it holds or the deadline passes (generous: this is no timing).
-bool within(int ms, const std::function<bool()>& check) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 // A box sleeps until its answer comes; the exit sequence's wake-up (not a poll of the flag)
 // ends its wait with the fallback answer, so the box never holds the exit.

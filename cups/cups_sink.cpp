@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "printer/cups_printer.h"
+#include "cups/cups_sink.h"
 
 #include <cups/cups.h>
 #include <cups/raster.h>
@@ -32,7 +32,7 @@ struct CupsSession {
     cups_page_header2_t header;
 };
 
-CupsSession* sessionOf(CupsPrinter* printer) { return static_cast<CupsSession*>(printer->session); }
+CupsSession* sessionOf(PrinterDevice* printer) { return static_cast<CupsSession*>(printer->session); }
 
 // A wait that runs out gives up at once: a hung scheduler must not hold the program.
 int giveUpOnTimeout(http_t*, void*) { return 0; }
@@ -113,8 +113,8 @@ bool writeSheetRow(CupsSession* s, const uint8_t* row) {
 
 }  // namespace
 
-bool openDefaultPrinter(CupsPrinter* printer) {
-    *printer = CupsPrinter{};
+bool openDefaultPrinter(PrinterDevice* printer) {
+    *printer = PrinterDevice{};
     CupsSession* s = new (std::nothrow) CupsSession{};
     if (!s) return false;
     printer->session = s;
@@ -185,7 +185,7 @@ bool openDefaultPrinter(CupsPrinter* printer) {
     return true;
 }
 
-bool startPrinterJob(CupsPrinter* printer, const char* title) {
+bool startPrinterJob(PrinterDevice* printer, const char* title) {
     CupsSession* s = sessionOf(printer);
     if (!s || !s->dest) return false;
     int jobId = 0;
@@ -195,7 +195,7 @@ bool startPrinterJob(CupsPrinter* printer, const char* title) {
     return true;
 }
 
-bool startPrinterPage(CupsPrinter* printer, const char* name) {
+bool startPrinterPage(PrinterDevice* printer, const char* name) {
     CupsSession* s = sessionOf(printer);
     if (!s || printer->jobId <= 0) return false;
     if (cupsStartDestDocument(s->http, s->dest, s->info, printer->jobId, name, pwgRaster, 0,
@@ -211,7 +211,7 @@ bool startPrinterPage(CupsPrinter* printer, const char* name) {
     return true;
 }
 
-bool writePrinterRow(CupsPrinter* printer, const uint32_t* pixels) {
+bool writePrinterRow(PrinterDevice* printer, const uint32_t* pixels) {
     CupsSession* s = sessionOf(printer);
     if (!s || !s->raster || printer->rowsWritten >= printer->areaHeight) return false;
     uint8_t* out = s->sheetRow + static_cast<size_t>(printer->areaLeft) * 3;
@@ -226,7 +226,7 @@ bool writePrinterRow(CupsPrinter* printer, const uint32_t* pixels) {
     return writeSheetRow(s, s->sheetRow);
 }
 
-bool endPrinterPage(CupsPrinter* printer) {
+bool endPrinterPage(PrinterDevice* printer) {
     CupsSession* s = sessionOf(printer);
     if (!s || !s->raster) return false;
     bool ok = true;
@@ -239,7 +239,7 @@ bool endPrinterPage(CupsPrinter* printer) {
     return cupsFinishDestDocument(s->http, s->dest, s->info) <= IPP_STATUS_OK_CONFLICTING;
 }
 
-void cancelPrinterJob(CupsPrinter* printer) {
+void cancelPrinterJob(PrinterDevice* printer) {
     CupsSession* s = sessionOf(printer);
     if (!s || printer->jobId <= 0) return;
     if (s->raster) {
@@ -254,7 +254,7 @@ void cancelPrinterJob(CupsPrinter* printer) {
     cupsCancelDestJob(s->http, s->dest, printer->jobId);
 }
 
-void closePrinter(CupsPrinter* printer) {
+void closePrinter(PrinterDevice* printer) {
     CupsSession* s = sessionOf(printer);
     if (!s) return;
     if (s->raster) cupsRasterClose(s->raster);
@@ -266,3 +266,6 @@ void closePrinter(CupsPrinter* printer) {
     delete s;
     printer->session = nullptr;
 }
+
+const PageSink cupsPageSink = {openDefaultPrinter, startPrinterJob, startPrinterPage, writePrinterRow,
+                               endPrinterPage,     cancelPrinterJob, closePrinter};

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "table/weather_file.h"
+#include "weather/weather_file.h"
 
 // Sets problem to a malformed line (its number and what is wrong); returns false.
 bool malformedAt(WeatherProblem& problem, long line, const std::string& what);

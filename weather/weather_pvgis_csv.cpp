@@ -2,9 +2,9 @@
 // PVGIS's typical year as CSV: "Key (unit): value" lines for the site, a month,year table, the
 // header time(UTC),...,G(h),Gb(n),Gd(h),..., a row per hour stamped at its start in UTC, then a
 // blank line and the description of the fields (not read).
-#include "table/weather_file.h"
-#include "table/weather_fields.h"
-#include "table/weather_reading.h"
+#include "weather/weather_file.h"
+#include "weather/weather_fields.h"
+#include "weather/weather_reading.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "table/weather_fields.h"
+#include "weather/weather_fields.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "table/number_reading.h"
+#include "platform/shown_value.h"
 
 bool nextLine(LineCursor& c, std::string_view& line) {
     if (c.at >= c.text.size()) return false;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "table/solar_position.h"
+#include "solar/solar_position.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Charts drawn with cairo into an SVG, PNG or PDF file: a frame with axes, ticks, a title that
-// names the inputs, and one line per series. cairo is loaded when the first chart is drawn, so
-// the table's other modes never load it (nor the X libraries Debian's cairo links).
+// What a chart shows, apart from how it is drawn: a frame with axes, ticks, a title that names
+// the inputs, one line per series, marked points and a colour scale, on a page of fixed size.
+// A renderer (cairo_chart for files) draws the record; the layout below is shared by every
+// renderer, so two renderers of one chart agree on every position and label.
 #pragma once
 #include <string>
 #include <vector>
@@ -56,10 +57,9 @@ double degreeStep(double span);
 // every colour distinct and readable on white.
 void scaleColour(double t, double& red, double& green, double& blue);
 
-// True if path ends in .svg, .png or .pdf (any case).
-bool plotPathKnown(const std::string& path);
+// A tick's label: the value with as many decimals as the step needs (none from 1 up), and 0
+// for a value within a millionth of a step of it.
+std::string tickText(double v, double step);
 
-// Draws the chart into path, the kind chosen by its ending, beside it under a temporary name
-// and renamed once whole (written directly when path is a device or a pipe). Returns what went
-// wrong, or empty.
-std::string drawChart(const PlotChart& chart, const std::string& path);
+// The first multiple of step at or after lowest: where an axis' ticks begin.
+double firstTick(double lowest, double step);

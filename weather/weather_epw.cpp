@@ -4,9 +4,9 @@
 // are UTC and whose COMMENTS 2 gives the moment of the values as an offset from the stamp.
 #include <cmath>
 
-#include "table/weather_file.h"
-#include "table/weather_fields.h"
-#include "table/weather_reading.h"
+#include "weather/weather_file.h"
+#include "weather/weather_fields.h"
+#include "weather/weather_reading.h"
 
 namespace {
 

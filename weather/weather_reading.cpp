@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "table/weather_reading.h"
+#include "weather/weather_reading.h"
 
 #include <cmath>
 
-#include "table/weather_fields.h"
+#include "weather/weather_fields.h"
 
 namespace {
 

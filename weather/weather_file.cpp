@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "table/weather_file.h"
+#include "weather/weather_file.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "table/weather_fields.h"
+#include "weather/weather_fields.h"
 
 namespace {
 

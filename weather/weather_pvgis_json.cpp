@@ -4,9 +4,9 @@
 // a fault names the element of tmy_hourly (counted from 1) in place of a line.
 #include <nlohmann/json.hpp>
 
-#include "table/weather_file.h"
-#include "table/weather_fields.h"
-#include "table/weather_reading.h"
+#include "weather/weather_file.h"
+#include "weather/weather_fields.h"
+#include "weather/weather_reading.h"
 
 namespace {
 

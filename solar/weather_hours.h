@@ -7,9 +7,9 @@
 #pragma once
 #include <vector>
 
-#include "table/solar_position.h"
-#include "table/weather_file.h"
-#include "table/year_run.h"
+#include "solar/period_sums.h"
+#include "solar/solar_position.h"
+#include "weather/weather_file.h"
 
 enum class DiffuseSource {
     model,     // the diffuse fraction from the hour's clearness index
@@ -79,15 +79,6 @@ void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const Pl
 // The total on the plane over the year (or month onlyMonth), Wh/m2: the sweep's measure.
 double weatherTotalOnPlane(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane,
                            int onlyMonth);
-
-// A row per hour (or per hour of month onlyMonth) as CSV or JSON: the stamp, the moment, zenith
-// and azimuth, the horizontal's global, diffuse and beam normal, the plane's four values.
-void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth);
-void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth);
-
-// The JSON members naming the weather year: "weather" (the format), "latitude", "longitude",
-// "elevation", "time_zone", without braces.
-void writeWeatherSiteJson(const WeatherYear& year);
 
 // The twelve monthly KTs as the day model means KT: the month's global horizontal over its
 // extraterrestrial horizontal with the day model's solar constant, hours lacking global

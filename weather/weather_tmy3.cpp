@@ -2,9 +2,9 @@
 // NSRDB TMY3: line 1 the site (USAF,Name,State,TZ,latitude,longitude,elevation), line 2 the
 // column names, then a row per hour: date MM/DD/YYYY and time 01:00..24:00, the hour ending
 // then in local standard time.
-#include "table/weather_file.h"
-#include "table/weather_fields.h"
-#include "table/weather_reading.h"
+#include "weather/weather_file.h"
+#include "weather/weather_fields.h"
+#include "weather/weather_reading.h"
 
 namespace {
 

@@ -1,25 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Printing one page on the default CUPS destination: the Linux stand-in for the Windows
 // default-printer query and the GDI document, page and bitmap calls. A page goes out as a PWG
-// raster stream that covers the whole sheet, written row by row while it is made.
+// raster stream that covers the whole sheet, written row by row while it is made. The window
+// and the terminal install cupsPageSink as the printer's page sink.
 #pragma once
 #include <cstdint>
 
-// One open printer with at most one job and one document. The geometry is known after
-// openDefaultPrinter; the printable area takes the place of GDI's HORZRES x VERTRES.
-struct CupsPrinter {
-    int32_t areaWidth;     // printable area in device pixels
-    int32_t areaHeight;
-    int32_t areaLeft;      // offset of the printable area on the sheet, in device pixels
-    int32_t areaTop;
-    int32_t sheetWidth;    // the whole sheet in device pixels
-    int32_t sheetHeight;
-    int32_t dpiX;
-    int32_t dpiY;
-    int32_t jobId;         // 0 until a job exists
-    int32_t rowsWritten;   // rows of the printable area sent so far
-    void* session;         // connection, destination and raster stream (cups_printer.cpp)
-};
+#include "printer/page_sink.h"
 
 // A hung scheduler must not hold the program: the connection is given up after
 // cupsConnectTimeoutMs, a request without answer after libcups's own first wait of one second
@@ -29,17 +16,20 @@ constexpr int cupsReplyTimeoutMs = 1000;
 
 // Connects to the scheduler and resolves the default destination, its default media and
 // resolution. False (and nothing held) when there is no scheduler or no default destination.
-bool openDefaultPrinter(CupsPrinter* printer);
+bool openDefaultPrinter(PrinterDevice* printer);
 // Creates the job named title. False when the scheduler refuses it.
-bool startPrinterJob(CupsPrinter* printer, const char* title);
+bool startPrinterJob(PrinterDevice* printer, const char* title);
 // Starts the job's only document, named name, and its PWG raster page header.
-bool startPrinterPage(CupsPrinter* printer, const char* name);
+bool startPrinterPage(PrinterDevice* printer, const char* name);
 // Sends the next row of the printable area: areaWidth pixels 0xAARRGGBB (alpha ignored).
 // The sheet's margins around the area are sent white.
-bool writePrinterRow(CupsPrinter* printer, const uint32_t* pixels);
+bool writePrinterRow(PrinterDevice* printer, const uint32_t* pixels);
 // Completes the page (missing rows white), ends the raster stream and the document.
-bool endPrinterPage(CupsPrinter* printer);
+bool endPrinterPage(PrinterDevice* printer);
 // Cancels the job of a page that could not be finished, so that nothing half-made prints.
-void cancelPrinterJob(CupsPrinter* printer);
+void cancelPrinterJob(PrinterDevice* printer);
 // Releases the connection and everything else openDefaultPrinter made; safe at any stage.
-void closePrinter(CupsPrinter* printer);
+void closePrinter(PrinterDevice* printer);
+
+// The calls above as the printer's page sink.
+extern const PageSink cupsPageSink;

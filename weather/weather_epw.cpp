@@ -13,11 +13,13 @@ namespace {
 constexpr size_t headerLines = 8;
 constexpr size_t locationFields = 10;
 constexpr size_t neededFields = 16;  // up to diffuse horizontal: the rest are not read
+constexpr size_t windFields = 22;    // up to the wind speed, read when the line has it
 constexpr double epwMissing = 9999;
+constexpr double epwMissingTemperature = 99.9, epwMissingWind = 999;
 constexpr std::string_view offsetKey = "Irradiance Time Offset (h):";
 
 enum LocationField { locLatitude = 6, locLongitude = 7, locTimeZone = 8, locElevation = 9 };
-enum DataField { fYear = 0, fMonth = 1, fDay = 2, fHour = 3, fGhi = 13, fDni = 14, fDhi = 15 };
+enum DataField { fYear = 0, fMonth = 1, fDay = 2, fHour = 3, fDryBulb = 6, fGhi = 13, fDni = 14, fDhi = 15, fWind = 21 };
 
 }  // namespace
 
@@ -65,10 +67,11 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
     const int64_t shift = year.offsetGiven ? hoursToMicros(year.offsetHours)
                                            : -hoursToMicros(0.5) - hoursToMicros(year.site.timeZone);
 
+    year.hasTemperature = year.hasWind = true;
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
-        const size_t count = splitCommas(line, f, neededFields);
+        const size_t count = splitCommas(line, f, windFields);
         if (count < neededFields) {
             return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, an hour has 35 (16 are read)");
         }
@@ -83,7 +86,14 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
         }
         if (!readIrradiance(f[fGhi], "global horizontal (field 14)", epwMissing, h.ghi, c.line, problem) ||
             !readIrradiance(f[fDni], "direct normal (field 15)", epwMissing, h.dni, c.line, problem) ||
-            !readIrradiance(f[fDhi], "diffuse horizontal (field 16)", epwMissing, h.dhi, c.line, problem)) {
+            !readIrradiance(f[fDhi], "diffuse horizontal (field 16)", epwMissing, h.dhi, c.line, problem) ||
+            !readAirTemperature(f[fDryBulb], "dry bulb temperature (field 7)", epwMissingTemperature,
+                                h.airTemperature, c.line, problem)) {
+            return false;
+        }
+        h.windSpeed = missingValue;
+        if (count >= windFields &&
+            !readWindSpeed(f[fWind], "wind speed (field 22)", epwMissingWind, h.windSpeed, c.line, problem)) {
             return false;
         }
         h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + shift;

@@ -24,6 +24,8 @@ struct WeatherHour {
     long line;              // where the hour is written: line of the file (JSON: element number)
     int64_t moment;         // the moment the values stand for, UTC microseconds from 2000-01-01 0h
     double ghi, dni, dhi;   // W/m2 (Wh/m2 over the hour); NaN when the file marks it missing
+    double airTemperature;  // degrees C (dry bulb, about 2 m); NaN when missing or not in the file
+    double windSpeed;       // m/s (at 10 m); NaN when missing or not in the file
 };
 
 struct WeatherYear {
@@ -31,6 +33,8 @@ struct WeatherYear {
     WeatherSite site;
     bool offsetGiven;       // the file gives its irradiance time offset
     double offsetHours;     // that offset, from the stamp
+    bool hasTemperature;    // the file carries the air temperature at all
+    bool hasWind;           // the file carries the wind speed at all
     std::vector<WeatherHour> hours;
 };
 

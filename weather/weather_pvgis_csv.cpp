@@ -53,6 +53,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     bool found[4] = {};
     std::string_view f[maxFields];
     size_t column[3] = {};  // G(h), Gb(n), Gd(h)
+    size_t temperatureAt = maxFields, windAt = maxFields;  // T2m, WS10m when the file has them
     size_t timeAt = 0;
     bool header = false;
     while (!header && nextLine(c, line)) {
@@ -76,6 +77,12 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
                 return malformedAt(problem, c.line, std::string("the header has no column ") + names[k]);
             }
         }
+        for (size_t i = 0; i < count && i < maxFields; ++i) {
+            if (trimmed(f[i]) == "T2m") temperatureAt = i;
+            if (trimmed(f[i]) == "WS10m") windAt = i;
+        }
+        year.hasTemperature = temperatureAt != maxFields;
+        year.hasWind = windAt != maxFields;
         header = true;
     }
     if (!header) return malformedAt(problem, c.line, "no header line starting time(UTC)");
@@ -86,6 +93,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     const int64_t shift = hoursToMicros(year.offsetGiven ? year.offsetHours : 0.5);
     size_t needed = timeAt;
     for (size_t k : column) needed = k > needed ? k : needed;
+    for (size_t k : {temperatureAt, windAt}) needed = k != maxFields && k > needed ? k : needed;
 
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
@@ -100,6 +108,12 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
             !readIrradiance(f[column[0]], "G(h)", missingValue, h.ghi, c.line, problem) ||
             !readIrradiance(f[column[1]], "Gb(n)", missingValue, h.dni, c.line, problem) ||
             !readIrradiance(f[column[2]], "Gd(h)", missingValue, h.dhi, c.line, problem)) {
+            return false;
+        }
+        h.airTemperature = h.windSpeed = missingValue;
+        if ((year.hasTemperature &&
+             !readAirTemperature(f[temperatureAt], "T2m", missingValue, h.airTemperature, c.line, problem)) ||
+            (year.hasWind && !readWindSpeed(f[windAt], "WS10m", missingValue, h.windSpeed, c.line, problem))) {
             return false;
         }
         h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +

@@ -18,7 +18,7 @@ long lineOfByte(std::string_view text, size_t byte) {
     return line;
 }
 
-// A number of the document, or (when allowMissing) null as missing.
+// A number of the document, or (when allowMissing) null as missing, an irradiance.
 bool numberOf(const Json& object, const char* key, bool allowMissing, double& value, long element,
               WeatherProblem& problem) {
     const auto it = object.find(key);
@@ -33,6 +33,21 @@ bool numberOf(const Json& object, const char* key, bool allowMissing, double& va
     if (allowMissing && (value < -50 || value > 2000)) {
         return malformedAt(problem, 0, where + "\"" + key + "\" is not an irradiance");
     }
+    return true;
+}
+
+// The hour's air temperature or wind speed: absent or null reads as missing; a number is checked
+// by the text readers' rule (read, which names what the value is not).
+bool measureOf(const Json& object, const char* key, long element, double& value,
+               bool (*read)(std::string_view, const char*, double, double&, long, WeatherProblem&),
+               WeatherProblem& problem) {
+    const auto it = object.find(key);
+    value = missingValue;
+    if (it == object.end() || it->is_null()) return true;
+    const std::string where = "tmy_hourly element " + std::to_string(element) + ": \"" + key + "\"";
+    if (!it->is_number()) return malformedAt(problem, 0, where + " is not a number");
+    const std::string text = it->dump();
+    if (!read(text, where.c_str(), missingValue, value, 0, problem)) return false;
     return true;
 }
 
@@ -90,8 +105,14 @@ bool readPvgisJson(std::string_view text, WeatherYear& year, WeatherProblem& pro
         }
         if (!numberOf(e, "G(h)", true, h.ghi, element, problem) ||
             !numberOf(e, "Gb(n)", true, h.dni, element, problem) ||
-            !numberOf(e, "Gd(h)", true, h.dhi, element, problem)) {
+            !numberOf(e, "Gd(h)", true, h.dhi, element, problem) ||
+            !measureOf(e, "T2m", element, h.airTemperature, readAirTemperature, problem) ||
+            !measureOf(e, "WS10m", element, h.windSpeed, readWindSpeed, problem)) {
             return false;
+        }
+        if (element == 1) {
+            year.hasTemperature = e.contains("T2m");
+            year.hasWind = e.contains("WS10m");
         }
         h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +
                    static_cast<int64_t>(h.minute) * 60000000 + shift;

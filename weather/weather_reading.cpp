@@ -9,6 +9,21 @@ namespace {
 
 constexpr double lowestIrradiance = -50;   // sensors read a little below zero at night
 constexpr double highestIrradiance = 2000;  // above any irradiance met at the ground
+constexpr double lowestAirTemperature = -90, highestAirTemperature = 70;  // beyond the records
+constexpr double highestWindSpeed = 100;
+
+// A measure of the line within lowest..highest, or missing as the format marks it.
+bool readMeasure(std::string_view field, const char* name, double missingMark, double lowest, double highest,
+                 const char* what, double& value, long line, WeatherProblem& problem) {
+    switch (readValue(field, missingMark, value)) {
+        case ValueRead::missing: value = missingValue; return true;
+        case ValueRead::value:
+            if (value >= lowest && value <= highest) return true;
+            return malformedAt(problem, line, std::string(name) + ": not " + what + ": " + shownField(field));
+        case ValueRead::bad: break;
+    }
+    return malformedAt(problem, line, std::string(name) + ": not a number: " + shownField(field));
+}
 
 }  // namespace
 
@@ -46,14 +61,19 @@ bool readStampField(std::string_view field, const char* name, int lowest, int hi
 
 bool readIrradiance(std::string_view field, const char* name, double missingMark, double& value,
                     long line, WeatherProblem& problem) {
-    switch (readValue(field, missingMark, value)) {
-        case ValueRead::missing: value = missingValue; return true;
-        case ValueRead::value:
-            if (value >= lowestIrradiance && value <= highestIrradiance) return true;
-            return malformedAt(problem, line, std::string(name) + ": not an irradiance: " + shownField(field));
-        case ValueRead::bad: break;
-    }
-    return malformedAt(problem, line, std::string(name) + ": not a number: " + shownField(field));
+    return readMeasure(field, name, missingMark, lowestIrradiance, highestIrradiance, "an irradiance", value,
+                       line, problem);
+}
+
+bool readAirTemperature(std::string_view field, const char* name, double missingMark, double& value,
+                        long line, WeatherProblem& problem) {
+    return readMeasure(field, name, missingMark, lowestAirTemperature, highestAirTemperature,
+                       "an air temperature", value, line, problem);
+}
+
+bool readWindSpeed(std::string_view field, const char* name, double missingMark, double& value, long line,
+                   WeatherProblem& problem) {
+    return readMeasure(field, name, missingMark, 0, highestWindSpeed, "a wind speed", value, line, problem);
 }
 
 int64_t hoursToMicros(double hours) { return std::llround(hours * 3600e6); }

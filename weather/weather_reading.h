@@ -27,6 +27,13 @@ bool readStampField(std::string_view field, const char* name, int lowest, int hi
 bool readIrradiance(std::string_view field, const char* name, double missingMark, double& value,
                     long line, WeatherProblem& problem);
 
+// An air temperature in degrees C (-90..70) or a wind speed in m/s (0..100): a number, or
+// missing (NaN) as the format marks it; anything else is a fault of the line.
+bool readAirTemperature(std::string_view field, const char* name, double missingMark, double& value,
+                        long line, WeatherProblem& problem);
+bool readWindSpeed(std::string_view field, const char* name, double missingMark, double& value,
+                   long line, WeatherProblem& problem);
+
 // Hours as whole microseconds: offsets written with up to six decimals land on the same
 // microsecond whichever stamp they are counted from.
 int64_t hoursToMicros(double hours);

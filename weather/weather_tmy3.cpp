@@ -43,6 +43,15 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     }
     size_t needed = 0;
     for (size_t k : column) needed = k > needed ? k : needed;
+    // The air temperature and the wind, read when the file has their columns.
+    size_t temperatureAt = maxFields, windAt = maxFields;
+    for (size_t i = 0; i < count && i < maxFields; ++i) {
+        if (trimmed(f[i]) == "Dry-bulb (C)") temperatureAt = i;
+        if (trimmed(f[i]) == "Wspd (m/s)") windAt = i;
+    }
+    year.hasTemperature = temperatureAt != maxFields;
+    year.hasWind = windAt != maxFields;
+    for (size_t k : {temperatureAt, windAt}) needed = k != maxFields && k > needed ? k : needed;
     const int64_t shift = -hoursToMicros(0.5) - hoursToMicros(year.site.timeZone);
 
     year.hours.reserve(8784);
@@ -74,6 +83,12 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
         if (!readIrradiance(f[column[2]], "GHI", tmy3Missing, h.ghi, c.line, problem) ||
             !readIrradiance(f[column[3]], "DNI", tmy3Missing, h.dni, c.line, problem) ||
             !readIrradiance(f[column[4]], "DHI", tmy3Missing, h.dhi, c.line, problem)) {
+            return false;
+        }
+        h.airTemperature = h.windSpeed = missingValue;
+        if ((year.hasTemperature && !readAirTemperature(f[temperatureAt], "Dry-bulb (C)", tmy3Missing,
+                                                        h.airTemperature, c.line, problem)) ||
+            (year.hasWind && !readWindSpeed(f[windAt], "Wspd (m/s)", tmy3Missing, h.windSpeed, c.line, problem))) {
             return false;
         }
         h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + shift;

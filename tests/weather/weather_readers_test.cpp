@@ -31,12 +31,13 @@ TEST(WeatherReaders, EachFixtureReadAsItsFormat) {
         const char* moment;          // of the first hour, checked through its offset from 0h
         double firstMomentHours;     // UTC hours from the stamp's day start
         int missingGhi, missingDni;
+        double temperature, wind;  // of the first hour; NaN where the file has no such column
     } cases[] = {
-        {"pvgis_two_days.csv", WeatherFormat::pvgisCsv, 45, 8, 0, 2018, 1, 1, 0, "stamp + offset", 0.1761, 0, 0},
-        {"pvgis_two_days.json", WeatherFormat::pvgisJson, 45, 8, 0, 2018, 1, 1, 0, "stamp + offset", 0.1761, 0, 0},
-        {"pvgis_two_days.epw", WeatherFormat::pvgisEpw, 45, 8, 0, 2018, 1, 1, 1, "end + offset", 1 - 0.8239, 0, 0},
-        {"two_days.epw", WeatherFormat::epw, 45, 8, 1, 1999, 1, 1, 1, "middle, less zone", 0.5 - 1, 1, 0},
-        {"two_days.tmy3.csv", WeatherFormat::tmy3, 36.1, -79.95, -5, 1988, 1, 1, 1, "middle, less zone", 0.5 + 5, 1, 1},
+        {"pvgis_two_days.csv", WeatherFormat::pvgisCsv, 45, 8, 0, 2018, 1, 1, 0, "stamp + offset", 0.1761, 0, 0, 2.04, 0.75},
+        {"pvgis_two_days.json", WeatherFormat::pvgisJson, 45, 8, 0, 2018, 1, 1, 0, "stamp + offset", 0.1761, 0, 0, 2.04, NAN},
+        {"pvgis_two_days.epw", WeatherFormat::pvgisEpw, 45, 8, 0, 2018, 1, 1, 1, "end + offset", 1 - 0.8239, 0, 0, 2.04, 0.75},
+        {"two_days.epw", WeatherFormat::epw, 45, 8, 1, 1999, 1, 1, 1, "middle, less zone", 0.5 - 1, 1, 0, 2.04, 0.75},
+        {"two_days.tmy3.csv", WeatherFormat::tmy3, 36.1, -79.95, -5, 1988, 1, 1, 1, "middle, less zone", 0.5 + 5, 1, 1, NAN, NAN},
     };
     for (const auto& c : cases) {
         const std::string text = fixture(c.file);
@@ -62,6 +63,13 @@ TEST(WeatherReaders, EachFixtureReadAsItsFormat) {
         EXPECT_EQ(first.month, c.month) << c.file;
         EXPECT_EQ(first.day, c.day) << c.file;
         EXPECT_EQ(first.hour, c.hour) << c.file;
+        // The air temperature and the wind where the file has them, NaN (and said) where not.
+        EXPECT_EQ(year.hasTemperature, !std::isnan(c.temperature)) << c.file;
+        EXPECT_EQ(year.hasWind, !std::isnan(c.wind)) << c.file;
+        EXPECT_TRUE(std::isnan(c.temperature) ? std::isnan(first.airTemperature) : first.airTemperature == c.temperature)
+            << c.file << ": " << first.airTemperature;
+        EXPECT_TRUE(std::isnan(c.wind) ? std::isnan(first.windSpeed) : first.windSpeed == c.wind)
+            << c.file << ": " << first.windSpeed;
         EXPECT_EQ(first.moment - dayStartMicros(c.year, 1, 1), std::llround(c.firstMomentHours * 3600e6))
             << c.file << ": " << c.moment;
         int missingGhi = 0, missingDni = 0;
@@ -118,6 +126,15 @@ TEST(WeatherReaders, FaultsNameTheirLineAndField) {
          "[{\"time(UTC)\": \"20180101:0000\", \"G(h)\": 1, \"Gb(n)\": 2, \"Gd(h)\": 3}, {\"time(UTC)\": \"20180101:0100\", "
          "\"G(h)\": \"1\", \"Gb(n)\": 2, \"Gd(h)\": 3}]}}",
          WeatherFault::malformed, 0, "tmy_hourly element 2: \"G(h)\" is not a number"},
+        {epwHead + "2018,1,1,1,60,flags,150,2,3,4,0,0,300,100,200,50\n", WeatherFault::malformed, 9,
+         "dry bulb temperature (field 7): not an air temperature: '150'"},
+        {epwHead + epwHour + "100,200,50,0,0,0,0,0,-3\n", WeatherFault::malformed, 9, "wind speed (field 22): not a wind speed: '-3'"},
+        {"Latitude (decimal degrees): 45\nLongitude (decimal degrees): 8\nElevation (m): 250\n"
+         "time(UTC),T2m,G(h),Gb(n),Gd(h),WS10m\n20180101:0000,warm,1,2,3,1\n",
+         WeatherFault::malformed, 5, "T2m: not a number: 'warm'"},
+        {"{\"inputs\": {\"location\": {\"latitude\": 45, \"longitude\": 8, \"elevation\": 1}}, \"outputs\": {\"tmy_hourly\": "
+         "[{\"time(UTC)\": \"20180101:0000\", \"G(h)\": 1, \"Gb(n)\": 2, \"Gd(h)\": 3, \"WS10m\": 400}]}}",
+         WeatherFault::malformed, 0, "tmy_hourly element 1: \"WS10m\": not a wind speed: '400'"},
         {"[1, 2]", WeatherFault::unknownFormat, 0, "JSON"},
         {"{\"inputs\": {\"location\": {\"latitude\": 1e999}}}", WeatherFault::malformed, 0, "not valid JSON"},
     };

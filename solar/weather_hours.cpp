@@ -55,18 +55,8 @@ struct Sums {
                 incomplete()};
     }
     PeriodSums period(int month) const {
-        const double mj = total * megajoulesPerWattHour;
-        return {month,
-                days,
-                static_cast<float>(direct),
-                static_cast<float>(diffuse),
-                static_cast<float>(reflected),
-                static_cast<float>(total),
-                static_cast<float>(mj),
-                static_cast<float>(days > 0 ? mj / days : 0),
-                static_cast<float>(total / 1000),
-                missingDaylight,
-                incomplete()};
+        return periodSumsOf(month, days, direct, diffuse, reflected, total, total * megajoulesPerWattHour,
+                            missingDaylight, incomplete());
     }
 };
 

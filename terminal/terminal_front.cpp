@@ -326,7 +326,7 @@ void takeKey(const TerminalKey& key) {
         repaint();
     } else if (key.code == keyBreak) {
         if (!offerKeyToTerminalBox(key)) deliverTerminalKey(key);
-    } else if (!holdKey(&waitingKeys, key)) {
+    } else if (holdKey(&waitingKeys, key) == KeyHold::refusedFirst) {
         ringBell();
     }
 }

@@ -386,7 +386,7 @@ void handOverWaitingKeys() {
 bool terminalFrontEndPossible() { return terminalFrontEndProblem().empty(); }
 
 std::string terminalFrontEndProblem() {
-    if (!isatty(inFd) || !isatty(outFd)) return "standard input and output are not a terminal";
+    if (!isatty(inFd) || !isatty(outFd)) return terminalNotATerminal;
     TerminalCaps probe;
     if (loadTerminalCaps(nullptr, outFd, &probe)) return {};
     std::string problem = terminalTypeProblem(nullptr);

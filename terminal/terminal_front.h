@@ -14,6 +14,8 @@
 bool terminalFrontEndPossible();
 // Why not, as one line for the user (what to install or set); empty when it is possible.
 std::string terminalFrontEndProblem();
+// The reason terminalFrontEndProblem gives when standard input or output is not a terminal.
+inline constexpr char terminalNotATerminal[] = "standard input and output are not a terminal";
 
 // Start-up, on the first thread before any other thread exists: the stop, continue and
 // size-change signals are blocked, so that every thread started later has them blocked too and

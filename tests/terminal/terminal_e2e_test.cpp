@@ -133,9 +133,9 @@ protected:
     // printer points at a socket that does not exist, so that printing is silent.
     // options: heliox4's command line; environment: env's arguments before the settings.
     void startPane(const std::string& options = "--terminal", const std::string& environment = "",
-                   const std::string& term = "tmux-256color") {
+                   const std::string& term = "tmux-256color", const std::string& locale = "C.UTF-8") {
         std::string script = "stty -g > " + dir + "/before; env " + environment +
-                             " TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" + dir +
+                             " TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " CUPS_SERVER=" + dir +
                              "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " " + options + " 2> " + dir +
                              "/stderr; echo $? > " + dir + "/code; stty -g > " + dir + "/after; exec tail -f /dev/null";
         int status = 0;
@@ -146,7 +146,7 @@ protected:
     }
     // The program in a new pane, at its form.
     void startAtTheForm(const std::string& options = "--terminal", const std::string& environment = "",
-                        const std::string& term = "tmux-256color") {
+                        const std::string& term = "tmux-256color", const std::string& locale = "C.UTF-8") {
         ASSERT_NO_FATAL_FAILURE(startPane(options, environment, term, locale));
         ASSERT_TRUE(paneShows(11, formPrompt)) << readFile(dir + "/stderr");
     }
@@ -504,6 +504,41 @@ TEST_F(TerminalEndToEnd, ASigintToTheJobStopsTheScriptThatRanIt) {
     EXPECT_TRUE(paneLacks("NEXT")) << "the script went on as if the program had ended by itself";
     ASSERT_TRUE(waitUntil(deadlineMs, [&] { return !readFile(dir + "/after").empty(); }));
     EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before")) << "the terminal was not put back";
+}
+
+// With no display and no usable terminal, one message names what is missing on each side and
+// the fixes that apply there, and none suggests an option that would fail for the same reason.
+TEST_F(TerminalEndToEnd, NoDisplayAndNoUsableTerminalGiveOneMessageWithTheFixesThatApply) {
+    struct Case {
+        const char* name;
+        std::string options, term, terminalLine;
+    };
+    const Case cases[] = {
+        {"an unknown terminal type", "", "heliox-no-such-type",
+         "  the terminal: the terminal type 'heliox-no-such-type' is not in this machine's terminfo database: "
+         "install ncurses-term (apt install ncurses-term), or start it with TERM=xterm-256color\n"},
+        {"standard input not a terminal", "< /dev/null", "tmux-256color",
+         "  the terminal: standard input and output are not a terminal; start it from a terminal, with neither of "
+         "them redirected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startPane(c.options, "-u DISPLAY", c.term));
+        ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored(1));
+        const std::string said = readFile(dir + "/stderr");
+        EXPECT_EQ(said, "heliox4: no window and no terminal to run in\n"
+                        "  the window: no usable display (DISPLAY is not set (no X display to show it on)); run it "
+                        "where an X display with OpenGL is at hand, or set DISPLAY to one (ssh -X forwards one over "
+                        "SSH)\n" + c.terminalLine);
+        EXPECT_EQ(said.find("--terminal"), std::string::npos);
+        EXPECT_EQ(said.find("--window"), std::string::npos);
+        run(tmux("kill-session -t 0"));
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
+            int status = 0;
+            run(tmux("has-session -t 0 2>/dev/null"), &status);
+            return status != 0;
+        }));
+    }
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ std::atomic<int> frontState{frontClosed};
 
 constexpr int inFd = 0, outFd = 1;
 TerminalCaps caps;
-bool utf8 = false;
+bool utf8 = false;       // the page is sent as UTF-8
+bool typedUtf8 = false;  // typed bytes above 127 are read as UTF-8
 termios savedSettings{};
 // What puts the terminal back, made once so that a signal handler only writes it: plain
 // attributes, the cursor shown, keypad mode off, the main screen.
@@ -407,6 +408,7 @@ bool openTerminalFrontEnd() {
     // 8-bit set where it has the page's characters, ASCII stand-ins for the rest.
     const std::string codeset = localeCodeset();
     utf8 = codeset == "UTF-8";
+    typedUtf8 = typedAsUtf8(codeset);
     setEightBitCharset(utf8 ? nullptr : codeset.c_str());
     std::string restore;
     appendCap(restore, caps.exitAttributes);
@@ -463,7 +465,7 @@ void closeTerminalFrontEnd() {
 
 void runTerminalKeyLoop() {
     KeyDecoder decoder;
-    decoder.utf8 = utf8;
+    decoder.utf8 = typedUtf8;
     decoder.sequences = &caps.keys;
     // Over a slow link the bytes of one key can come apart: the wait for the rest of a sequence
     // follows ncurses' ESCDELAY.

@@ -541,4 +541,14 @@ TEST_F(TerminalEndToEnd, NoDisplayAndNoUsableTerminalGiveOneMessageWithTheFixesT
     }
 }
 
+// In the C locale (ASCII) on a UTF-8 terminal, a letter typed as UTF-8 is typed as its code page
+// 437 letter: the place keeps its a (shown as a, the ASCII stand-in), where the bytes were lost.
+TEST_F(TerminalEndToEnd, UtfEightLettersAreTypedInTheCLocale) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm("--terminal", "", "tmux-256color", "C"));
+    type("C\xC3\xA1" "diz");
+    EXPECT_TRUE(paneShows(11, "? Cadiz ")) << readFile(dir + "/stderr");
+    keys("C-c");
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+}
+
 }  // namespace

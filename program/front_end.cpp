@@ -66,12 +66,12 @@ constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr
 
 #ifndef __EMSCRIPTEN__
 std::string nowhereToRunMessage(const std::string& displayProblem, const std::string& terminalProblem) {
-    std::string message = "heliox4: no window and no terminal to run in\n  the window: " + displayProblem +
-                          "; run it where an X display with OpenGL is at hand, or set DISPLAY to one "
-                          "(ssh -X forwards one over SSH)\n  the terminal: " + terminalProblem;
+    std::string message = "heliox4: no window and no terminal to run in: " + displayProblem +
+                          ", so run it where an X display with OpenGL is at hand or set DISPLAY to one "
+                          "(ssh -X forwards one over SSH); and " + terminalProblem;
     // Every other reason of the terminal's names its own fix.
     if (terminalProblem == terminalNotATerminal)
-        message += "; start it from a terminal, with neither of them redirected";
+        message += ", so start it from a terminal with neither of them redirected";
     return message + "\n";
 }
 #endif

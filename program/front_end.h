@@ -22,8 +22,8 @@ struct FrontEnd {
 enum class FrontEndOption { automatic, terminal, window };
 FrontEndOption frontEndOption(int argc, char** argv);
 
-// With neither a display nor a terminal to run in: the message that names what is missing on
-// each side and the fixes that apply there (lines ending in a line feed).
+// With neither a display nor a terminal to run in: the line that names what is missing on each
+// side and the fixes that apply there, never an option that would fail for the same reason.
 std::string nowhereToRunMessage(const std::string& displayProblem, const std::string& terminalProblem);
 
 // The front end this process runs with (in a web browser always the page). Automatic choice of the terminal says so in one line

@@ -515,21 +515,20 @@ TEST_F(TerminalEndToEnd, NoDisplayAndNoUsableTerminalGiveOneMessageWithTheFixesT
     };
     const Case cases[] = {
         {"an unknown terminal type", "", "heliox-no-such-type",
-         "  the terminal: the terminal type 'heliox-no-such-type' is not in this machine's terminfo database: "
-         "install ncurses-term (apt install ncurses-term), or start it with TERM=xterm-256color\n"},
+         "the terminal type 'heliox-no-such-type' is not in this machine's terminfo database: install ncurses-term "
+         "(apt install ncurses-term), or start it with TERM=xterm-256color\n"},
         {"standard input not a terminal", "< /dev/null", "tmux-256color",
-         "  the terminal: standard input and output are not a terminal; start it from a terminal, with neither of "
-         "them redirected\n"},
+         "standard input and output are not a terminal, so start it from a terminal with neither of them "
+         "redirected\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(startPane(c.options, "-u DISPLAY", c.term));
         ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored(1));
         const std::string said = readFile(dir + "/stderr");
-        EXPECT_EQ(said, "heliox4: no window and no terminal to run in\n"
-                        "  the window: no usable display (DISPLAY is not set (no X display to show it on)); run it "
-                        "where an X display with OpenGL is at hand, or set DISPLAY to one (ssh -X forwards one over "
-                        "SSH)\n" + c.terminalLine);
+        EXPECT_EQ(said, "heliox4: no window and no terminal to run in: no usable display (DISPLAY is not set (no X "
+                        "display to show it on)), so run it where an X display with OpenGL is at hand or set "
+                        "DISPLAY to one (ssh -X forwards one over SSH); and " + c.terminalLine);
         EXPECT_EQ(said.find("--terminal"), std::string::npos);
         EXPECT_EQ(said.find("--window"), std::string::npos);
         run(tmux("kill-session -t 0"));

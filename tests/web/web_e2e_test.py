@@ -217,6 +217,7 @@ class TheEnd(WebPage):
         self.assertEqual(rows[24], b":    12.00  :   238.84  :   385.39  :     8.69  :   632.92")
         self.assertEqual(rows[33:35], [b":    15.00  :  1905.87  :  3542.21  :    79.85  :  5527.93",
                                        b"    RADIACION GLOBAL DIARIA =   19.901 MJ/m2.dia"])
+        self.assertEqual(report_text(pdf), unicode_rows(rows))
 
         self.browser.evaluate("document.getElementById('restart').click()")
         self.wait_for_canvas(11, FORM, 30)
@@ -224,6 +225,54 @@ class TheEnd(WebPage):
         self.assertEqual(self.page("starts"), 2)
         self.browser.type("Sevilla\n")
         self.wait_for_canvas(12, b"Latitud :  ? ")
+
+
+class Report(WebPage):
+    """A printed page waits ten idle seconds before it goes out; meanwhile a line under the screen
+    says so. Leaving or hiding the page sends it at once, and so does the line's button."""
+
+    def print_the_worked_example(self):
+        self.paste("\n".join(WORKED_EXAMPLE) + "\n")
+        self.wait_for_canvas(22, CONFIRM)
+        self.browser.type("s")
+        self.wait_for_canvas(22, PRINT_QUESTION)
+        self.browser.type("s")
+        self.wait_for_canvas(22, ANOTHER)
+
+    def pending_line(self):
+        return self.browser.evaluate("!document.getElementById('report').hidden"
+                                     " && document.getElementById('report-text').textContent")
+
+    def downloaded_report(self):
+        folder = self.browser.downloads
+        pdf = wait_until(30, lambda: glob.glob(folder + "/heliox4-informe-*.pdf"), "the report's file")[0]
+        wait_until(10, lambda: not glob.glob(folder + "/*.crdownload"), "the download to finish")
+        return pdf
+
+    def test_a_reload_right_after_printing_still_downloads_the_report(self):
+        self.print_the_worked_example()
+        line = wait_until(5, self.pending_line, "the line of the pending report")
+        self.assertRegex(line, r"\b([1-9]|10) s\b")
+        self.assertEqual(self.page("downloads.length"), 0)
+        self.browser.call("Page.reload")
+        pdf = self.downloaded_report()
+        rows = report_rows(pdf)
+        self.assertEqual(rows[:len(EXPECTED_REPORT_TOP)], EXPECTED_REPORT_TOP)
+        self.assertEqual(report_text(pdf), unicode_rows(rows))
+        # The new page starts the program afresh, with nothing pending.
+        self.wait_for_canvas(11, FORM, 30)
+        self.assertFalse(self.pending_line())
+
+    def test_the_line_button_sends_the_page_now_and_the_program_goes_on(self):
+        self.print_the_worked_example()
+        wait_until(5, self.pending_line, "the line of the pending report")
+        self.browser.evaluate("document.getElementById('send-report').click()")
+        pdf = self.downloaded_report()
+        self.assertIn("Versión 04/06/95", report_text(pdf)[0])
+        wait_until(5, lambda: not self.pending_line(), "the line to go")
+        self.assertEqual(self.page("downloads.length"), 1)
+        self.browser.type("s")
+        self.wait_for_canvas(11, FORM)
 
 
 class Dialog(WebPage):
@@ -289,6 +338,26 @@ def report_rows(pdf):
     bits = data[-80 * 960:]
     dark = lambda x, y: bits[y * 80 + x // 8] & (0x80 >> (x % 8)) != 0
     return [row_text(dark, r).rstrip() for r in range(1, 61)]
+
+
+def unicode_rows(rows):
+    """Report rows (code page 437 bytes) as text, blank rows at the top and bottom left out."""
+    text = [r.decode("cp437") for r in rows]
+    while text and not text[0]:
+        text.pop(0)
+    while text and not text[-1]:
+        text.pop()
+    return text
+
+
+def report_text(pdf):
+    """The PDF's text as pdftotext lays it out in fixed pitch (one character a cell, 8 pixels at
+    100 dpi), the sheet's left margin taken off, blank lines at the top and bottom left out."""
+    out = subprocess.run(["pdftotext", "-fixed", "5.76", pdf, "-"], capture_output=True, timeout=scaled(20),
+                         check=True).stdout.decode("utf-8")
+    lines = [line.rstrip() for line in out.replace("\f", "").split("\n")]
+    margin = min((len(line) - len(line.lstrip(" ")) for line in lines if line), default=0)
+    return unicode_rows([line[margin:].encode("cp437") for line in lines])
 
 
 class Isolation(unittest.TestCase):

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around heliox4: the canvas that shows its frames, the keys and pastes it types, the
-// dialog that answers its boxes, the printed pages it downloads and the end with its restart.
+// dialog that answers its boxes, the printed pages it downloads (with a line while one waits to
+// go out) and the end with its restart.
 // window.heliox4Page holds what the page has seen (frames drawn, downloads, the exit code).
 'use strict';
 (() => {
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
   const ended = document.getElementById('ended');
+  const report = document.getElementById('report');
+  const reportText = document.getElementById('report-text');
   const restart = document.getElementById('restart');
   const box = document.getElementById('box');
   const frameWidth = 640, frameHeight = 400;
@@ -29,7 +32,7 @@
   // is a square of screen pixels.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = ended.hidden ? 0 : ended.offsetHeight + 24;
+    const room = (ended.hidden ? 0 : ended.offsetHeight + 24) + (report.hidden ? 0 : report.offsetHeight + 24);
     const step = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / frameWidth,
                                                  (window.innerHeight - room) * ratio / frameHeight)));
     canvas.style.width = (frameWidth * step / ratio) + 'px';
@@ -124,12 +127,42 @@
     typeText(e.clipboardData ? e.clipboardData.getData('text/plain') : '');
   });
   canvas.addEventListener('blur', () => { if (program && !box.open) setTimeout(() => canvas.focus(), 0); });
-  window.addEventListener('pagehide', () => { if (program) program._heliox_close(); });
+  // A page printed but not sent yet goes out at once when the page is hidden or left, as the
+  // window's program sends it at its end: a download started later would be lost with the page.
+  function sendReport() {
+    if (program && program._heliox_report_pending() >= 0) program._heliox_send_report();
+    showPendingReport();
+  }
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') sendReport(); });
+  window.addEventListener('pagehide', () => {
+    sendReport();
+    if (program) program._heliox_close();
+  });
+  document.getElementById('send-report').addEventListener('click', () => {
+    sendReport();
+    canvas.focus();
+  });
+
+  // While a printed page waits for its ten idle seconds, the line under the screen says when it
+  // goes out.
+  let reportSeconds = -1;
+  function showPendingReport() {
+    const left = program ? program._heliox_report_pending() : -1;
+    const seconds = left < 0 ? -1 : Math.ceil(left);
+    if (seconds === reportSeconds) return;
+    reportSeconds = seconds;
+    if (seconds >= 0) reportText.textContent = `Informe pendiente: se descarga en ${seconds} s.`;
+    if (report.hidden !== (seconds < 0)) {
+      report.hidden = seconds < 0;
+      fit();
+    }
+  }
 
   function draw() {
     const running = program;
     if (!running) return;
     typePasted();
+    showPendingReport();
     const at = running._heliox_frame();
     if (at) {
       // The memory is shared: the frame is copied out before the canvas takes it.
@@ -206,6 +239,7 @@
     program = null;
     current = null;
     page.running = false;
+    showPendingReport();
     page.exitCode = code;
     ended.hidden = false;
     fit();

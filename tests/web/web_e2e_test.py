@@ -140,6 +140,62 @@ class Typing(WebPage):
             self.assertIn(b"? " + value.encode() + b" ", row_of(pixels, r))
 
 
+class Keys(WebPage):
+    """The browser's own shortcuts stay the browser's; a key held when the page loses the focus is
+    let go; keys pressed during a long paste come after it."""
+
+    def prevented(self, key, code, ctrl=False, shift=False, alt=False):
+        """Whether the page took a key press (the event's defaultPrevented), with its release."""
+        return self.browser.evaluate("""(() => {
+            const init = {key: %s, code: %s, ctrlKey: %s, shiftKey: %s, altKey: %s, bubbles: true, cancelable: true};
+            const down = new KeyboardEvent('keydown', init);
+            document.activeElement.dispatchEvent(down);
+            document.activeElement.dispatchEvent(new KeyboardEvent('keyup', init));
+            return down.defaultPrevented; })()""" % (json.dumps(key), json.dumps(code), json.dumps(ctrl),
+                                                     json.dumps(shift), json.dumps(alt)))
+
+    def test_the_browser_shortcuts_are_not_taken(self):
+        shortcuts = [  # key, code, ctrl, shift, alt
+            ("w", "KeyW", True, False, False), ("t", "KeyT", True, False, False), ("n", "KeyN", True, False, False),
+            ("Tab", "Tab", True, False, False), ("PageDown", "PageDown", True, False, False),
+            ("1", "Digit1", True, False, False), ("r", "KeyR", True, False, False), ("F5", "F5", False, False, False),
+            ("l", "KeyL", True, False, False), ("d", "KeyD", False, False, True), ("F11", "F11", False, False, False),
+            ("=", "Equal", True, False, False), ("+", "Equal", True, True, False), ("-", "Minus", True, False, False),
+            ("0", "Digit0", True, False, False), ("F12", "F12", False, False, False),
+            ("I", "KeyI", True, True, False), ("ArrowLeft", "ArrowLeft", False, False, True),
+            ("ArrowRight", "ArrowRight", False, False, True),
+        ]
+        for key, code, ctrl, shift, alt in shortcuts:
+            self.assertFalse(self.prevented(key, code, ctrl, shift, alt), f"{key} ctrl={ctrl} shift={shift} alt={alt}")
+        # The shortcuts typed nothing; the program's own keys are still its own (Ctrl+A types its
+        # symbol, which Backspace takes back).
+        self.browser.type("M")
+        self.wait_for_canvas(11, b"Localidad y pais :  ? M ")
+        for key, code, ctrl, alt in [("a", "KeyA", True, False), ("F1", "F1", False, False), ("s", "KeyS", False, True)]:
+            self.assertTrue(self.prevented(key, code, ctrl, False, alt), key)
+        self.wait_for_canvas(11, b"Localidad y pais :  ? M\x01 ")
+
+    def test_a_key_held_when_the_focus_goes_is_let_go(self):
+        for name, code, modifier in [("Control", "ControlLeft", 2), ("Alt", "AltLeft", 1)]:
+            with self.subTest(name):
+                self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", key=name, code=code,
+                                  modifiers=modifier, windowsVirtualKeyCode=17 if modifier == 2 else 18)
+                # The release goes to whatever took the focus: the page sees only its blur.
+                self.browser.evaluate("window.dispatchEvent(new FocusEvent('blur'))")
+                self.browser.type("x")
+                self.browser.key("Backspace", "Backspace", key_code=8)
+        self.browser.type("ab")
+        self.wait_for_canvas(11, b"Localidad y pais :  ? ab ")
+
+    def test_enter_pressed_during_a_long_paste_comes_after_it(self):
+        self.paste("\n".join(WORKED_EXAMPLE))
+        self.browser.key("Enter", "Enter", "\r", key_code=13)
+        self.wait_for_canvas(22, CONFIRM)
+        pixels = self.browser.canvas_pixels()
+        for r, value in enumerate(WORKED_EXAMPLE, start=11):
+            self.assertIn(b"? " + value.encode() + b" ", row_of(pixels, r))
+
+
 class Break(WebPage):
     def test_ctrl_break_ends_the_program_as_in_the_window(self):
         self.browser.type("Mad")
@@ -225,6 +281,19 @@ class TheEnd(WebPage):
         self.assertEqual(self.page("starts"), 2)
         self.browser.type("Sevilla\n")
         self.wait_for_canvas(12, b"Latitud :  ? ")
+
+
+class BackForward(WebPage):
+    def test_a_page_restored_from_the_cache_starts_the_program_afresh(self):
+        self.browser.type("Mad")
+        self.wait_for_canvas(11, b"? Mad")
+        self.browser.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide', {persisted: true}));"
+                              "window.dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true}))")
+        wait_until(30, lambda: self.page("starts") == 2 and self.page("running"), "the program to start again")
+        self.wait_for_canvas(11, FORM)
+        self.browser.type("Sevilla\n")
+        self.wait_for_canvas(12, b"Latitud :  ? ")
+        self.assertIn(b"? Sevilla ", row_of(self.browser.canvas_pixels(), 11))
 
 
 class Report(WebPage):

@@ -78,12 +78,41 @@
 
   const pressedAs = new Map();  // what each physical key's press delivered, for its release
 
+  // The browser's own shortcuts, which the page leaves to it: tabs and windows (Ctrl+T, W, N,
+  // Tab, Page Up/Down, 1 to 9, Shift+Q), reload (F5, Ctrl+R), the address bar (Ctrl+L, Alt+D, F6),
+  // full screen (F11), zoom (Ctrl with =, +, -, 0), developer tools (F12, Ctrl+Shift+I, J, C,
+  // Ctrl+U) and history (Alt+Left, Alt+Right, Alt+Home, Ctrl+H). The README lists what the
+  // program no longer gets from them.
+  const browserFunctionKeys = new Set(['F5', 'F6', 'F11', 'F12', 'BrowserBack', 'BrowserForward',
+                                       'BrowserRefresh', 'BrowserHome']);
+  const browserCtrlLetters = new Set(['t', 'w', 'n', 'r', 'l', 'h', 'u']);
+  const browserCtrlShiftLetters = new Set(['i', 'j', 'c', 'q', 't', 'n', 'w', 'r']);
+  const browserCtrlKeys = new Set(['Tab', 'PageUp', 'PageDown', 'F4', '=', '+', '-', '_', '0']);
+  const browserCtrlCodes = new Set(['Equal', 'Minus', 'Digit0', 'NumpadAdd', 'NumpadSubtract', 'Numpad0']);
+  function browserShortcut(e) {
+    if (e.metaKey || browserFunctionKeys.has(e.key)) return true;
+    const letter = e.key.length === 1 ? e.key.toLowerCase() : '';
+    if (e.ctrlKey && !e.altKey) {
+      if (e.shiftKey ? browserCtrlShiftLetters.has(letter) : browserCtrlLetters.has(letter)) return true;
+      if (browserCtrlKeys.has(e.key) || browserCtrlCodes.has(e.code) || /^Digit[1-9]$/.test(e.code)) return true;
+    }
+    if (e.altKey && !e.ctrlKey) return ['ArrowLeft', 'ArrowRight', 'Home'].includes(e.key) || letter === 'd';
+    return false;
+  }
+
+  // A key event for the program: at once, or behind the text of a paste still being typed.
+  function sendKey(code, modifiers, press) {
+    if (pasted.length) pasted.push({ code, modifiers, press });
+    else program._heliox_key(code, modifiers, press);
+  }
+
   function onKeyDown(e) {
     if (!program || box.open) return;
     // A dead key or a composition types nothing yet: its letter comes with the key that ends it.
     if (e.isComposing || e.key === 'Dead' || e.key === 'Process') return;
     // Ctrl+V and Shift+Insert are left to the browser, which pastes.
     if ((e.ctrlKey && !e.altKey && (e.key === 'v' || e.key === 'V')) || (e.shiftKey && e.key === 'Insert')) return;
+    if (browserShortcut(e)) return;
     e.preventDefault();
     noteLocks(e);
     if (e.key === 'CapsLock' || e.key === 'NumLock') return;  // they reach the program as toggles
@@ -91,7 +120,7 @@
     if (code < 0) return;
     pressedAs.set(e.code, code);
     page.lastKeyAt = performance.now();
-    program._heliox_key(code, modifiersOf(e), 1);
+    sendKey(code, modifiersOf(e), 1);
   }
 
   function onKeyUp(e) {
@@ -101,17 +130,29 @@
     if (code === undefined) return;
     pressedAs.delete(e.code);
     e.preventDefault();
-    program._heliox_key(code, 0, 0);
+    sendKey(code, 0, 0);
   }
 
-  // Text that arrives whole (an input method's composition, a paste) is typed key by key.
+  // When the page loses the focus, the releases of the keys held go elsewhere: every key the
+  // program holds is let go, as if released.
+  function releaseHeldKeys() {
+    if (program) for (const code of pressedAs.values()) sendKey(code, 0, 0);
+    pressedAs.clear();
+  }
+
+  // Text that arrives whole (an input method's composition, a paste) is typed key by key, no
+  // faster than the program reads; keys pressed meanwhile wait behind it, in order.
   function typeText(text) {
     for (const c of text.replace(/\r\n?/g, '\n')) pasted.push(c);
   }
   function typePasted() {
     while (pasted.length && program._heliox_key_room() > 0) {
-      const c = pasted.shift();
-      const code = c === '\n' ? 13 : characterCode(c, false, false);
+      const next = pasted.shift();
+      if (typeof next !== 'string') {
+        program._heliox_key(next.code, next.modifiers, next.press);
+        continue;
+      }
+      const code = next === '\n' ? 13 : characterCode(next, false, false);
       if (code < 0) continue;
       program._heliox_key(code, 0, 1);
       program._heliox_key(code, 0, 0);
@@ -120,6 +161,7 @@
 
   document.addEventListener('keydown', onKeyDown);
   document.addEventListener('keyup', onKeyUp);
+  window.addEventListener('blur', releaseHeldKeys);
   document.addEventListener('compositionend', (e) => { if (program && e.data) typeText(e.data); });
   document.addEventListener('paste', (e) => {
     if (!program || box.open) return;
@@ -133,9 +175,25 @@
     if (program && program._heliox_report_pending() >= 0) program._heliox_send_report();
     showPendingReport();
   }
-  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') sendReport(); });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'hidden') return;
+    releaseHeldKeys();
+    sendReport();
+  });
   window.addEventListener('pagehide', () => {
     sendReport();
+    if (program) program._heliox_close();
+  });
+  // A page restored from the back-forward cache held a program that ended when it was left: it
+  // starts afresh, once the old one has finished.
+  let startWhenEnded = false;
+  window.addEventListener('pageshow', (e) => {
+    if (!e.persisted) return;
+    if (!current) {
+      start();
+      return;
+    }
+    startWhenEnded = true;
     if (program) program._heliox_close();
   });
   document.getElementById('send-report').addEventListener('click', () => {
@@ -240,6 +298,11 @@
     current = null;
     page.running = false;
     showPendingReport();
+    if (startWhenEnded) {
+      startWhenEnded = false;
+      start();
+      return;
+    }
     page.exitCode = code;
     ended.hidden = false;
     fit();

@@ -144,8 +144,16 @@
   // faster than the program reads; keys pressed meanwhile wait behind it, in order.
   function typeText(text) {
     for (const c of text.replace(/\r\n?/g, '\n')) pasted.push(c);
+    if (pasted.length && !pasteTurns) pasteTurns = setInterval(typePasted, pasteTurnMs);
   }
+  const pasteTurnMs = 16;  // the pace of the window's redisplay timer
+  let pasteTurns = 0;
   function typePasted() {
+    if (!program || !pasted.length) {
+      clearInterval(pasteTurns);
+      pasteTurns = 0;
+      return;
+    }
     while (pasted.length && program._heliox_key_room() > 0) {
       const next = pasted.shift();
       if (typeof next !== 'string') {
@@ -216,24 +224,42 @@
     }
   }
 
-  function draw() {
-    const running = program;
-    if (!running) return;
-    typePasted();
+  // The page draws only when a new frame has arrived: it sleeps on the word the program's
+  // composer changes with every frame (Atomics.waitAsync), and otherwise wakes once a second for
+  // the pending report's line. Nothing asks the browser for animation frames, so an unchanged
+  // screen costs it no painting, and a frame puts only the rows that changed.
+  const idleTurnMs = 1000;
+  function draw(running) {
     showPendingReport();
     const at = running._heliox_frame();
-    if (at) {
-      // The memory is shared: the frame is copied out before the canvas takes it.
-      const pixels = new Uint8ClampedArray(running.HEAPU8.slice(at, at + frameWidth * frameHeight * 4).buffer);
-      context.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, 0);
-      const now = performance.now();
-      if (!page.firstFrameAt) page.firstFrameAt = now;
-      if (page.lastKeyAt) page.keyToFrame.push(now - page.lastKeyAt);
-      page.lastKeyAt = 0;
-      page.lastFrameAt = now;
-      page.framesDrawn++;
+    if (!at) return;
+    const rows = running._heliox_frame_rows() >> 2;
+    const top = running.HEAP32[rows], bottom = running.HEAP32[rows + 1];
+    if (bottom >= top) {
+      // The memory is shared: the rows are copied out before the canvas takes them.
+      const from = at + top * frameWidth * 4, to = at + (bottom + 1) * frameWidth * 4;
+      const pixels = new Uint8ClampedArray(running.HEAPU8.slice(from, to).buffer);
+      context.putImageData(new ImageData(pixels, frameWidth, bottom - top + 1), 0, top);
     }
-    requestAnimationFrame(draw);
+    const now = performance.now();
+    if (!page.firstFrameAt) page.firstFrameAt = now;
+    if (page.lastKeyAt) page.keyToFrame.push(now - page.lastKeyAt);
+    page.lastKeyAt = 0;
+    page.lastFrameAt = now;
+    page.framesDrawn++;
+  }
+  function drawFrames(running) {
+    const signal = running._heliox_frame_signal() >> 2;
+    const turn = () => {
+      if (program !== running) return;
+      // Read before drawing, so that a frame made meanwhile ends the wait at once.
+      const seen = Atomics.load(running.HEAP32, signal);
+      draw(running);
+      const wait = Atomics.waitAsync(running.HEAP32, signal, seen, idleTurnMs);
+      if (wait.async) wait.value.then(turn);
+      else setTimeout(turn, 0);
+    };
+    turn();
   }
 
   // The box: OK, or Yes and No, as in the window; Enter or Space the focused button, Y and N,
@@ -331,7 +357,7 @@
       if (current !== module) return;  // it ended before it had loaded
       program = module;
       page.running = true;
-      requestAnimationFrame(draw);
+      drawFrames(module);
     });
   }
   restart.addEventListener('click', start);

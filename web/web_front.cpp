@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "console/code_page_437.h"
+#include "console/shown_page.h"
 #include "display/frame_composer.h"
 #include "display/frame_ring.h"
 #include "input/character_key.h"
@@ -28,6 +30,17 @@ uint8_t canvasPixels[frameWidth * frameHeight * 4];  // the frame last handed ov
 const FrameSlot* drawnSlot = nullptr;
 int64_t drawnSerial = -1;
 int32_t changedRows[2];  // first and last row of the frame handed over last that differ from the one before
+
+// The shown text page as text for the page's screen readers: columns and rows, then the
+// characters row by row in UTF-16.
+constexpr int maxColumns = 255, maxRows = 255;
+struct ScreenText {
+    int32_t columns, rows;
+    char16_t text[maxColumns * maxRows];
+};
+ScreenText screenText;
+uint8_t screenCells[maxColumns * maxRows * 2];
+uint32_t screenPalette[256];
 
 // Counts the frames the composer has made ready; the page sleeps on it (Atomics.waitAsync).
 std::atomic<int32_t> framesReady{0};
@@ -100,6 +113,20 @@ EMSCRIPTEN_KEEPALIVE const int32_t* heliox_frame_rows() { return changedRows; }
 
 // The word the page sleeps on until a new frame is ready: it changes with each one.
 EMSCRIPTEN_KEEPALIVE const std::atomic<int32_t>* heliox_frame_signal() { return &framesReady; }
+
+// The characters of the shown text page, code page 437 shown as Unicode (a blank for byte 0),
+// read as the composer reads them; null when the shown page is no text page.
+EMSCRIPTEN_KEEPALIVE const ScreenText* heliox_screen_text() {
+    ShownPageView view{};
+    const uint32_t bytes = readShownPage(&view, screenCells, sizeof screenCells, screenPalette);
+    if (view.unitBits != 16 || view.width > maxColumns || view.height > maxRows ||
+        bytes < uint32_t(view.width) * view.height * 2 || bytes > sizeof screenCells)
+        return nullptr;
+    screenText.columns = view.width;
+    screenText.rows = view.height;
+    for (int i = 0; i < view.width * view.height; ++i) screenText.text[i] = codePage437[screenCells[2 * i]];
+    return &screenText;
+}
 
 // A key without a character (a runtime key code) pressed or let go; modifiers as eventShift,
 // eventCtrl and eventAlt.

@@ -132,6 +132,21 @@ class Typing(WebPage):
         self.wait_for_canvas(12, b"Latitud :  ? ")
         self.assertIn(b"Localidad y pais :  ? M\xa0laga", row_of(b.canvas_pixels(), 11))
 
+    def test_text_without_key_events_is_typed(self):
+        # What an input method, an on-screen keyboard or dictation gives: text, no key.
+        self.browser.call("Input.insertText", text="Málaga")
+        self.browser.type("\n")
+        self.wait_for_canvas(12, b"Latitud :  ? ")
+        self.assertIn(b"Localidad y pais :  ? M\xa0laga ", row_of(self.browser.canvas_pixels(), 11))
+
+    def test_a_tap_on_the_screen_reaches_an_editable_element(self):
+        # A touch screen opens its keyboard for the editable element a tap lands on.
+        hit = self.browser.evaluate("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            const e = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+            return [e.tagName, e === document.activeElement, e.readOnly, e.disabled]; })()""")
+        self.assertEqual(hit, ["TEXTAREA", True, False, False])
+
     def test_a_paste_of_the_whole_worked_example_types_every_key(self):
         self.paste("\n".join(WORKED_EXAMPLE) + "\n")
         self.wait_for_canvas(22, CONFIRM)
@@ -207,8 +222,8 @@ class Break(WebPage):
 
 
 class Presentation(WebPage):
-    """The frame is scaled by the largest whole step of device pixels that fits the page, drawn
-    without smoothing."""
+    """The frame fills the page, drawn without smoothing, by a whole step of device pixels when
+    one comes within 85% of the room."""
 
     def css_size(self):
         return self.browser.evaluate("[document.getElementById('screen').style.width,"
@@ -216,13 +231,17 @@ class Presentation(WebPage):
 
     def test_the_canvas_is_scaled_by_whole_steps(self):
         cases = [  # page width, height, device pixel ratio, CSS size of the canvas
-            (800, 600, 1, ["640px", "400px"]),
+            (800, 600, 1, ["800px", "500px"]),
             (1300, 820, 1, ["1280px", "800px"]),
-            (1300, 799, 1, ["640px", "400px"]),
+            (1280, 800, 1, ["1280px", "800px"]),
+            (1300, 799, 1, ["1278px", "799px"]),
+            (1366, 768, 1, ["1228px", "768px"]),
             (2000, 1300, 1, ["1920px", "1200px"]),
             (700, 450, 2, ["640px", "400px"]),
-            (500, 320, 2, ["320px", "200px"]),
-            (400, 300, 1, ["640px", "400px"]),
+            (800, 500, 1.5, ["800px", "500px"]),
+            (810, 500, 1.5, ["800px", "500px"]),
+            (500, 320, 2, ["500px", "312.5px"]),
+            (400, 300, 1, ["400px", "250px"]),
         ]
         for width, height, ratio, expected in cases:
             self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -234,6 +253,19 @@ class Presentation(WebPage):
         self.assertEqual(self.browser.evaluate("getComputedStyle(document.getElementById('screen')).imageRendering"),
                          "pixelated")
 
+
+    def test_a_phone_shows_the_whole_screen(self):
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=3, mobile=True)
+        box = "(() => { const r = document.getElementById('screen').getBoundingClientRect();" \
+              " return [r.left, r.right, r.top, r.bottom, innerWidth, document.documentElement.scrollWidth]; })()"
+        wait_until(5, lambda: self.browser.evaluate(box)[4] == 390, "the phone's viewport")
+        left, right, top, bottom, width, scroll_width = wait_until(
+            5, lambda: (lambda b: b[1] - b[0] > 380 and b)(self.browser.evaluate(box)), "the screen to fit")
+        self.assertGreaterEqual(left, 0)
+        self.assertLessEqual(right, 390)
+        self.assertGreaterEqual(top, 0)
+        self.assertLessEqual(scroll_width, 390)
+        self.assertAlmostEqual((bottom - top) / (right - left), 400 / 640, places=2)
 
     def test_alt_enter_toggles_full_screen_and_types_nothing(self):
         full = "document.fullscreenElement ? document.fullscreenElement.id : ''"
@@ -260,8 +292,14 @@ class TheEnd(WebPage):
         self.browser.type("x")
         self.assertEqual(wait_until(10, lambda: self.page("exitCode") is not None and [self.page("exitCode")],
                                     "the program's end"), [0])
-        # The end: the last frame stays under the line, with the button.
+        # The end: the last frame stays under the line, with the button, in the browser's
+        # language; nothing was left uncaught on the way.
         self.assertFalse(self.browser.evaluate("document.getElementById('ended').hidden"))
+        lang, line = self.browser.evaluate("[document.documentElement.lang, document.getElementById('ended').innerText]")
+        self.assertEqual(line, {"en": "The program has ended. Start again",
+                                "es": "El programa ha terminado. Empezar de nuevo"}[lang])
+        self.assertEqual([e["params"]["exceptionDetails"] for e in self.browser.events
+                          if e["method"] == "Runtime.exceptionThrown"], [])
         self.assertIn(PRESS_ANY_KEY, row_of(self.browser.canvas_pixels(), 25))
 
         folder = self.browser.downloads
@@ -430,18 +468,66 @@ def report_text(pdf):
 
 
 class Isolation(unittest.TestCase):
-    def test_without_the_headers_the_page_names_them(self):
-        site = Site(SITE, isolated=False)
-        self.addCleanup(site.close)
+    """Without cross-origin isolation the page says what is missing, in the browser's language,
+    alone on the page; opened as a file it says that."""
+
+    def message(self, url, language):
         browser = Browser()
         self.addCleanup(browser.close)
-        browser.navigate(site.url)
+        agent = browser.call("Browser.getVersion")["userAgent"]
+        browser.call("Emulation.setUserAgentOverride", userAgent=agent, acceptLanguage=language)
+        browser.navigate(url)
         text = wait_until(20, lambda: browser.evaluate(
             "document.readyState === 'complete' && !document.getElementById('isolation').hidden"
             " && document.getElementById('isolation').innerText"), "the page's message")
         self.assertIn("Cross-Origin-Opener-Policy: same-origin", text)
         self.assertIn("Cross-Origin-Embedder-Policy: require-corp", text)
-        self.assertTrue(browser.evaluate("document.getElementById('screen').hidden"))
+        # Nothing else takes room on the page: the screen is gone, not merely invisible.
+        self.assertEqual(browser.evaluate("document.getElementById('screen').getBoundingClientRect().height"), 0)
+        return text, browser.evaluate("document.documentElement.lang")
+
+    def test_without_the_headers_the_page_names_them(self):
+        site = Site(SITE, isolated=False)
+        self.addCleanup(site.close)
+        cases = [  # the browser's languages, the page's language, words of its message
+            ("es-ES,es", "es", ["aislada", "cabeceras", "scripts/web --serve"]),
+            ("en-GB,en", "en", ["cross-origin isolated", "headers", "scripts/web --serve"]),
+            ("fr-FR,es", "es", ["aislada"]),
+        ]
+        for languages, expected, words in cases:
+            with self.subTest(languages):
+                text, lang = self.message(site.url, languages)
+                self.assertEqual(lang, expected)
+                for word in words:
+                    self.assertIn(word, text)
+
+    def test_opened_as_a_file_the_page_says_so(self):
+        text, lang = self.message("file://" + os.path.abspath(SITE) + "/index.html", "en-US")
+        self.assertIn("opened as a file (file://)", text)
+        self.assertNotIn("server did not", text)
+
+
+class ScreenReaders(WebPage):
+    def names(self):
+        tree = self.browser.call("Accessibility.getFullAXTree")["nodes"]
+        return [n.get("name", {}).get("value", "") for n in tree if not n.get("ignored")]
+
+    def test_the_screen_text_is_in_the_accessibility_tree(self):
+        self.browser.call("Accessibility.enable")
+        lines = wait_until(SCREEN_WAIT, lambda: [n for n in self.names() if "Localidad y pais" in n],
+                           "the form's text in the accessibility tree")
+        self.assertRegex(lines[0], r"^\s*\u2502\s+Localidad y pais :  \?")
+        self.browser.call("Input.insertText", text="Málaga")
+        self.browser.type("\n")
+        wait_until(SCREEN_WAIT, lambda: any("Localidad y pais :  ? Málaga" in n for n in self.names())
+                   and any("Latitud :  ?" in n for n in self.names()), "the typed place read back")
+
+
+class Favicon(WebPage):
+    def test_the_page_has_its_icon(self):
+        self.assertTrue(self.browser.evaluate("""(async () => {
+            const link = document.querySelector('link[rel=icon]');
+            return !!link && (await fetch(link.href)).ok; })()"""))
 
 
 if __name__ == "__main__":

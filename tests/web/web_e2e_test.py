@@ -267,6 +267,15 @@ class Presentation(WebPage):
         self.assertLessEqual(scroll_width, 390)
         self.assertAlmostEqual((bottom - top) / (right - left), 400 / 640, places=2)
 
+    def test_a_browser_without_atomics_wait_async_still_draws(self):
+        self.browser.call("Page.addScriptToEvaluateOnNewDocument", source="delete Atomics.waitAsync")
+        self.browser.call("Page.reload")
+        wait_until(30, lambda: self.browser.evaluate("typeof Atomics.waitAsync") == "undefined"
+                   and self.page("framesDrawn"), "the reloaded page's first frame")
+        self.wait_for_canvas(11, FORM, 30)
+        self.browser.type("Sevilla")
+        self.wait_for_canvas(11, b"? Sevilla")
+
     def test_alt_enter_toggles_full_screen_and_types_nothing(self):
         full = "document.fullscreenElement ? document.fullscreenElement.id : ''"
         self.browser.key("Enter", "Enter", "\r", modifiers=1, key_code=13)  # Alt+Enter

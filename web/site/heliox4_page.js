@@ -321,7 +321,7 @@
   // composer changes with every frame (Atomics.waitAsync), and otherwise wakes once a second for
   // the pending report's line. Nothing asks the browser for animation frames, so an unchanged
   // screen costs it no painting, and a frame puts only the rows that changed.
-  const idleTurnMs = 1000;
+  const idleTurnMs = 1000, lookMs = 16;
   function draw(running) {
     showPendingReport();
     const at = running._heliox_frame();
@@ -366,6 +366,10 @@
       // Read before drawing, so that a frame made meanwhile ends the wait at once.
       const seen = Atomics.load(running.HEAP32, signal);
       draw(running);
+      if (!Atomics.waitAsync) {  // a browser without it looks at the pace of the window's timer
+        setTimeout(turn, lookMs);
+        return;
+      }
       const wait = Atomics.waitAsync(running.HEAP32, signal, seen, idleTurnMs);
       if (wait.async) wait.value.then(turn);
       else setTimeout(turn, 0);

@@ -238,6 +238,9 @@ class Presentation(WebPage):
             (1366, 768, 1, ["1228px", "768px"]),
             (2000, 1300, 1, ["1920px", "1200px"]),
             (700, 450, 2, ["640px", "400px"]),
+            # The browser's zoom at 125% on a 1300 x 820 window: less room in CSS pixels at a
+            # larger ratio, the same 1280 x 800 device pixels.
+            (1040, 656, 1.25, ["1024px", "640px"]),
             (800, 500, 1.5, ["800px", "500px"]),
             (810, 500, 1.5, ["800px", "500px"]),
             (500, 320, 2, ["500px", "312.5px"]),

@@ -27,9 +27,9 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // In a web browser the page is the only front end.
 // Its composer draws the blinking cursor, as the window's does: the passes go on while the
-// program waits.
-// Its printed pages become PDF files to download.
-constexpr FrontEnd web{prepareWebFrontEnd, composeFrame, syncLockKeys, nullptr, runWebFrontEnd, false, &webPageSink};
+// program waits. Each new frame wakes the page, which otherwise sleeps. Its printed pages become
+// PDF files to download.
+constexpr FrontEnd web{prepareWebFrontEnd, composeWebFrame, syncLockKeys, nullptr, runWebFrontEnd, false, &webPageSink};
 #else
 
 // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr line

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -206,6 +207,28 @@ TEST(Heliox4TableSky, TheTimingCheckAndTheShift) {
                                                              "--best"});
     EXPECT_EQ(sweep.exitCode, 0) << sweep.err;
     EXPECT_EQ(sweep.err, "");
+}
+
+TEST(Heliox4TableSky, AnInconsistentMeasuredHourIsCountedAndSplitByTheModel) {
+    std::string text = madePvgisCsv(MadeSite{}, 0.5);
+    const size_t row = text.find("20190615:1100,");
+    const long line = 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(row), '\n'));
+    // time,T2m,RH,G(h),Gb(n),Gd(h): the diffuse (the sixth field) made 1500, over the global.
+    size_t at = row;
+    for (int k = 0; k < 5; ++k) at = text.find(',', at) + 1;
+    text.replace(at, text.find(',', at) - at, "1500.00");
+    TempFile file(text);
+    const TableRun r = runTable(std::vector<std::string>{"--weather", file.path, "--slope", "30", "--azimuth", "0",
+                                                         "--reflectance", "0.2", "--diffuse", "measured"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "heliox4-table: --weather: June: 1 hours whose diffuse exceeds the global (by more than 5% + "
+                     "5 W/m2) or whose beam normal exceeds the extraterrestrial, the first at line " +
+                         std::to_string(line) + ", take the correlation's\n");
+    // The year stays near the consistent file's: the hour took a split of its own global.
+    TempFile clean(madePvgisCsv(MadeSite{}, 0.5));
+    const TableRun c = runTable(std::vector<std::string>{"--weather", clean.path, "--slope", "30", "--azimuth", "0",
+                                                         "--reflectance", "0.2", "--diffuse", "measured"});
+    EXPECT_NEAR(yearTotal(r), yearTotal(c), 1000);
 }
 
 TEST(Heliox4TableSky, EveryBadValueEndsWithStatusTwoAndOneLine) {

@@ -4,7 +4,9 @@
 // hidden by a profile, a sunrise hour's moment, an inconsistent measured hour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "solar/horizon.h"
@@ -50,6 +52,27 @@ TEST(Horizon, HiddenShareOfAHorizontalPlaneIsTheSquaredSineOfAFlatHorizon) {
     const HorizonProfile southRidge = profileOf({0, 80, 100, 260, 280}, {0, 0, 20, 20, 0});
     EXPECT_EQ(hiddenSkyShare(northRidge, south.east, south.north, south.up), 0);
     EXPECT_GT(hiddenSkyShare(southRidge, south.east, south.north, south.up), 0.2);
+}
+
+TEST(Horizon, HiddenShareOfATiltedPlaneAgainstTheDomeSummedCellByCell) {
+    // The integral summed plainly over cells of a tenth of a degree in azimuth and elevation,
+    // max(cos theta, 0) cos e de dphi, against the closed-form columns.
+    const HorizonProfile hills = profileOf({0, 60, 100, 150, 200, 250, 300}, {3, 25, 8, 15, 30, 2, 12});
+    for (const auto& tilt : {std::pair{30.0, 0.0}, std::pair{60.0, -70.0}, std::pair{90.0, 135.0}, std::pair{120.0, 10.0}}) {
+        const PlaneView v = planeViewOf(tilt.first, tilt.second, 0);
+        double hidden = 0;
+        const double step = 0.1 * rad;
+        for (int i = 0; i < 3600; ++i) {
+            const double phi = (i + 0.5) * step;
+            const double top = horizonElevationAt(hills, phi / rad) * rad;
+            for (double e = step / 2; e < top; e += step) {
+                const double cosTheta = std::cos(e) * (v.east * std::sin(phi) + v.north * std::cos(phi)) + v.up * std::sin(e);
+                hidden += std::max(cosTheta, 0.0) * std::cos(e) * step * step;
+            }
+        }
+        const double dome = 3.14159265358979323846 * (1 + v.up) / 2;
+        EXPECT_NEAR(hiddenSkyShare(hills, v.east, v.north, v.up), hidden / dome, 2e-3) << tilt.first << " " << tilt.second;
+    }
 }
 
 // A year of one day's hours at the site, every hour clear: 800 W/m2 global, given diffuse and

@@ -36,6 +36,15 @@ per_run_ms() {
   awk -v s="$start" -v e="$end" -v n="$n" 'BEGIN { printf "%.3f", (e - s) / n / 1e6 }'
 }
 
+# Mean milliseconds of processor time (user + system) of one run, over n runs: on a shared
+# machine the wall time holds the other users' load, this does not.
+cpu_ms() {
+  local n=$1; shift
+  for ((i = 0; i < n; i++)); do /usr/bin/time -a -o "$work/cpu" -f "%U %S" "$@" >/dev/null 2>&1; done
+  awk -v n="$n" '{ t += $1 + $2 } END { printf "%.1f", t / n * 1000 }' "$work/cpu"
+  rm -f "$work/cpu"
+}
+
 plane=(--slope 30 --azimuth 0 --reflectance 0.2)
 horizon=5,8,12,15,10,6,4,3,2,2,3,5,7,9,6,4
 runs=40
@@ -49,6 +58,10 @@ sweep=$(per_run_ms 10 "$tool" --weather "$year" --reflectance 0.2 --sweep slope=
   --sky perez --horizon "$horizon")
 plain=$(per_run_ms 10 "$tool" --weather "$year" --reflectance 0.2 --sweep slope=0:90:5,azimuth=-90:90:15)
 echo "--sweep 19 x 13 --sky perez --horizon: $sweep ms per run (goal <= 100 ms; isotropic, no horizon: $plain ms)"
+echo "processor time per run: isotropic year $(cpu_ms 20 "$tool" --weather "$year" "${plane[@]}") ms," \
+  "Perez year $(cpu_ms 20 "$tool" --weather "$year" "${plane[@]}" --sky perez) ms, Perez sweep with the horizon" \
+  "$(cpu_ms 10 "$tool" --weather "$year" --reflectance 0.2 --sweep slope=0:90:5,azimuth=-90:90:15 --sky perez \
+  --horizon "$horizon") ms"
 
 echo
 echo "| sky | 30° south roof, kWh/m² | south façade | east façade |"

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "solar/horizon.h"
+#include "solar/timing_check.h"
 #include "solar/weather_hours.h"
+#include "tests/support/weather_year_maker.h"
 
 namespace {
 
@@ -176,6 +178,31 @@ TEST(MeasuredHour, InconsistentHoursAreCountedAndSplitByTheModel) {
     EXPECT_EQ(sky.hours[13].diffuse, 845);
     EXPECT_EQ(sky.hours[11].beamNormal, 700);
     EXPECT_EQ(sky.months[5].modelled, 0);
+}
+
+TEST(TimingCheck, FindsTheShiftThatBalancesTheClearestDays) {
+    // The synthetic year's values stand at the middle of their UTC hours (the sun by local mean
+    // time, within the equation of time's quarter of an hour); PVGIS CSV with the offset 0.5
+    // puts the moments there. Moving the moments by a whole hour either way moves the estimate
+    // back by as much.
+    WeatherYear year{};
+    WeatherProblem problem{};
+    ASSERT_TRUE(readWeatherText(madePvgisCsv(MadeSite{}, 0.5), year, problem)) << problem.message;
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    const double right = estimateTimeShift(year, sky);
+    EXPECT_LE(std::fabs(right), 0.2);
+    for (int hours : {-1, 1}) {
+        skyOfYear(year, SkyChoice{DiffuseSource::model, SkyModel::isotropic, nullptr, hours * 3600000000LL}, sky, scratch);
+        EXPECT_NEAR(estimateTimeShift(year, sky), right - hours, 0.1 + 1e-9) << hours;
+    }
+    // Past two hours the estimate stops at the end of its range; a year of darkness has none.
+    skyOfYear(year, SkyChoice{DiffuseSource::model, SkyModel::isotropic, nullptr, -3 * 3600000000LL}, sky, scratch);
+    EXPECT_EQ(estimateTimeShift(year, sky), 2);
+    for (WeatherHour& h : year.hours) h.ghi = 0;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    EXPECT_TRUE(std::isnan(estimateTimeShift(year, sky)));
 }
 
 }  // namespace

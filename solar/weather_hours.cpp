@@ -92,8 +92,11 @@ int64_t horizonCrossing(int64_t start, int64_t end, bool rising, double latitude
     double gLo = g(lo), gHi = g(hi);
     int side = 0;
     while (hi - lo > 1) {
-        int64_t k = lo + static_cast<int64_t>(std::llround(static_cast<double>(hi - lo) * gLo / (gLo - gHi)));
-        k = std::clamp(k, lo + 1, hi - 1);
+        const double at = static_cast<double>(hi - lo) * gLo / (gLo - gHi);
+        // Where the sun's vector and the hour's ends disagree in the last digits, halve.
+        const int64_t k = at > 0 && at < static_cast<double>(hi - lo)
+                              ? std::clamp(lo + static_cast<int64_t>(std::llround(at)), lo + 1, hi - 1)
+                              : lo + (hi - lo) / 2;
         const double gk = g(k);
         if (gk > 0) {
             hi = k;

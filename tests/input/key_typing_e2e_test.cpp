@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -311,6 +312,49 @@ TEST_F(Typing, DeadKeysAndComposeGiveTheComposedLetter) {
         SCOPED_TRACE(c.xdotool);
         EXPECT_EQ(typed(c.xdotool, c.expected.size()), c.expected);
     }
+}
+
+// A letter the layout lacks, put on a spare keycode while the window runs (as xmodmap does, and
+// xdotool's type for a moment): the window reads the new mapping and types the letter. The key
+// is pressed only once the window has taken the mapping, and the keycode put back only once the
+// keys have arrived, so however late the window reads, it reads them with the mapping they were
+// typed on.
+TEST_F(Typing, ALetterOnARemappedKeycodeIsTyped) {
+    Display* display = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(display, nullptr);
+    int low = 0, high = 0, perKeycode = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perKeycode);
+    int spare = 0;
+    for (int code = high; code >= low && spare == 0 && map; --code) {
+        bool empty = true;
+        for (int i = 0; i < perKeycode; ++i) empty = empty && map[(code - low) * perKeycode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    if (map) XFree(map);
+    if (spare == 0) XCloseDisplay(display);
+    ASSERT_NE(spare, 0) << "no keycode without a keysym";
+    // The keycode goes back to no keysym however the test ends.
+    struct PutBack {
+        Display* display;
+        int code;
+        ~PutBack() {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+            XSync(display, False);
+            XCloseDisplay(display);
+        }
+    } putBack{display, spare};
+
+    KeySym letters[] = {XK_aacute, XK_Aacute};
+    XChangeKeyboardMapping(display, spare, 2, letters, 1);
+    XSync(display, False);
+    // A key pressed after the change has arrived: the window has read the notification before it.
+    ASSERT_EQ(typed("key x", 1), (std::vector<Entry>{{'x', 0x2D}}));
+    // xdotool, started after the change, finds aacute on the spare keycode and maps nothing itself.
+    EXPECT_EQ(typed("key shift+c aacute d i z", 5),
+              (std::vector<Entry>{{'C', 0x2E}, {160, 0}, {'d', 0x20}, {'i', 0x17}, {'z', 0x2C}}));
+    EXPECT_EQ(typed("key Aacute", 1), (std::vector<Entry>{{'A', 0x1E}}));  // Á: folded
 }
 
 // Num Lock reaches the key events through its toggle alone: turned on with Ctrl held it pauses,

@@ -46,7 +46,8 @@ for ((i = 1; i <= runs; i++)); do
     echo "run $i/$runs: $total of $total passed (${seconds} s)"
     rm -f "$log"
   else
-    echo "run $i/$runs: $((total - failedCount)) of $total passed (${seconds} s); failed: $(tr '\n' ' ' <<<"$failed")(log: $log)"
+    echo "run $i/$runs: $((total - failedCount)) of $total passed (${seconds} s);" \
+      "failed: $(tr '\n' ' ' <<<"$failed")(log: $log)"
     for name in $failed; do failuresOf[$name]=$((${failuresOf[$name]:-0} + 1)); done
   fi
   kill -0 "$hogsPid" 2>/dev/null || echo "warning: stress-ng ended before run $i finished" >&2

@@ -120,7 +120,9 @@ TEST(SkyModels, PerezBinsAtTheirEdges) {
     const double edges[] = {1, 1.065, 1.23, 1.5, 1.95, 2.8, 4.5, 6.2};
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(perezClearnessBin(edges[k]), k) << edges[k];
-        if (k > 0) EXPECT_EQ(perezClearnessBin(std::nextafter(edges[k], 0.0)), k - 1) << edges[k];
+        if (k > 0) {
+            EXPECT_EQ(perezClearnessBin(std::nextafter(edges[k], 0.0)), k - 1) << edges[k];
+        }
         const PerezSky p = perezSky(100, (edges[k] - 1) * 100, 1367, 0);
         EXPECT_EQ(p.clearness, edges[k]);
         EXPECT_EQ(p.bin, k) << edges[k];

@@ -124,16 +124,18 @@ constexpr const char* options =
     "number is the shortest decimal that reads back to the same single-precision\n"
     "value.\n"
     "\n"
-    "Exit codes: 0 success; 1 the input or a weather file could not be read, or\n"
-    "the output or the chart written (one line on stderr says why; the work\n"
-    "stops at the first failed write); 2 bad command line, unusable --input\n"
-    "header, a file that cannot be opened or a weather file of a format not\n"
-    "read; 3 the output holds a number that is not finite (it is still written,\n"
-    "and one line on stderr says so); 4 some --input rows were refused (each\n"
-    "named on stderr by its line number; the other rows are written), a record\n"
-    "was longer than 1 MiB (the rows before it are written), or a weather\n"
-    "file's data were refused (a malformed line, named with its field, or not a\n"
-    "year's hours; nothing is written).\n";
+    "Exit codes: 0 success; 1 the input could not be read, a weather file could\n"
+    "not be opened or read (or the memory ran out), or the output or the chart\n"
+    "not written (one line on stderr says why; the work stops at the first\n"
+    "failed write); 2 bad command line, unusable --input header, an --input\n"
+    "file that cannot be opened or a weather file of a format not read; 3 the\n"
+    "output holds a number that is not finite (it is still written, and one\n"
+    "line on stderr says so); 4 some --input rows were refused (each named on\n"
+    "stderr by its line number; the other rows are written), a record was\n"
+    "longer than 1 MiB (the rows before it are written), or a weather file's\n"
+    "data were refused (a malformed line, named with its field; not a year: an\n"
+    "hour missing, twice or out of step, named with its line; larger than 64\n"
+    "MiB; nothing is written).\n";
 
 }  // namespace
 

@@ -76,4 +76,18 @@ bool readWindSpeed(std::string_view field, const char* name, double missingMark,
     return readMeasure(field, name, missingMark, 0, highestWindSpeed, "a wind speed", value, line, problem);
 }
 
+bool readOffset(std::string_view field, double& hours, long line, WeatherProblem& problem) {
+    if (readValue(field, missingValue, hours) != ValueRead::value) {
+        return malformedAt(problem, line, "Irradiance Time Offset: not a number: " + shownField(trimmed(field)));
+    }
+    if (std::fabs(hours) > maxOffsetHours) {
+        return malformedAt(problem, line, "Irradiance Time Offset: not within 2 hours of the stamp: " + shownField(trimmed(field)));
+    }
+    return true;
+}
+
+bool unclosedQuote(WeatherProblem& problem, long line) {
+    return malformedAt(problem, line, "a quoted field is not closed (or text follows its closing quote)");
+}
+
 int64_t hoursToMicros(double hours) { return std::llround(hours * 3600e6); }

@@ -38,5 +38,13 @@ bool readWindSpeed(std::string_view field, const char* name, double missingMark,
 // microsecond whichever stamp they are counted from.
 int64_t hoursToMicros(double hours);
 
+// PVGIS's irradiance time offset (hours from the stamp to the moment the values stand for):
+// a number within maxOffsetHours either way, else a fault of its line naming it.
+constexpr double maxOffsetHours = 2;
+bool readOffset(std::string_view field, double& hours, long line, WeatherProblem& problem);
+
+// A line whose comma split found a quoted field not closed (splitCommas gave 0): its fault.
+bool unclosedQuote(WeatherProblem& problem, long line);
+
 // PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
 bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);

@@ -58,6 +58,7 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
         const size_t n = splitCommas(line, f, needed + 1);
+        if (n == 0) return unclosedQuote(problem, c.line);
         if (n <= needed) return malformedAt(problem, c.line, "has " + std::to_string(n) + " fields, fewer than the header");
         WeatherHour h{};
         h.line = c.line;

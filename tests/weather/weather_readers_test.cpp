@@ -175,8 +175,10 @@ TEST(WeatherReaders, AWholeYearInEveryFormatAndTheLeapYear) {
     EXPECT_EQ(year.hours[31 * 24].year, 2007);
 
     // A leap year's 8784 hours are a year; 29 February reads as a day of its own.
-    std::string leap = madePvgisCsv(site);
-    const size_t feb28 = leap.find("20190228:2300");
+    MadeSite leapSite;
+    leapSite.year = 2016;
+    std::string leap = madePvgisCsv(leapSite);
+    const size_t feb28 = leap.find("20160228:2300");
     std::string added;
     for (int h = 0; h < 24; ++h) {
         char line[96];

@@ -23,15 +23,20 @@ constexpr double megajoulesPerWattHour = 3600.0 / 1000000;
 
 bool missing(double v) { return std::isnan(v); }
 
+// The share of an hour each row of the year stands for.
+double stepShare(const WeatherYear& year) { return year.stepMinutes / 60.0; }
+
 struct Sums {
     double direct = 0, diffuse = 0, reflected = 0, total = 0;
     int days = 0, missingDaylight = 0, daylight = 0;
 
-    void add(const PlaneHour& p) {
-        direct += p.direct;
-        diffuse += p.diffuse;
-        reflected += p.reflected;
-        total += p.total;
+    // A row's W/m2 over its step, share of an hour long: its Wh/m2 (times 1 for an hourly file,
+    // which leaves every hourly sum as it was to the bit).
+    void add(const PlaneHour& p, double share) {
+        direct += p.direct * share;
+        diffuse += p.diffuse * share;
+        reflected += p.reflected * share;
+        total += p.total * share;
     }
     void add(const Sums& s) {
         direct += s.direct;
@@ -172,7 +177,7 @@ void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const Pl
             day.missingDaylight += daylight;
             continue;
         }
-        day.add(planeHourOf(h, plane));
+        day.add(planeHourOf(h, plane), stepShare(year));
     }
     closeDay();
     Sums whole;
@@ -190,7 +195,7 @@ double weatherTotalOnPlane(const WeatherYear& year, const WeatherSky& sky, const
     for (size_t i = 0; i < sky.hours.size(); ++i) {
         if (onlyMonth != 0 && year.hours[i].month != onlyMonth) continue;
         const HourSky& h = sky.hours[i];
-        if (!missing(h.ghi)) total += planeHourOf(h, plane).total;
+        if (!missing(h.ghi)) total += planeHourOf(h, plane).total * stepShare(year);
     }
     return total;
 }

@@ -32,7 +32,8 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 const int64_t daysTo2000 = daysFromCivil(2000, 1, 1);
 
 constexpr const char* unknownFormatText =
-    "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON, or NSRDB TMY3";
+    "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON, NSRDB TMY3 or "
+    "PSM3/PSM4 CSV";
 
 bool isJson(WeatherFormat format) {
     return format == WeatherFormat::pvgisJson || format == WeatherFormat::pvgisSeriesJson;
@@ -74,13 +75,22 @@ WeatherFormat detectWeatherFormat(std::string_view head) {
     const size_t first = head.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && head[first] == '{') return WeatherFormat::pvgisJson;
     LineCursor c{head};
-    std::string_view line1, line2;
+    std::string_view line1, line2, line3;
+    // NSRDB PSM3/PSM4: the site's field names (Source first), their values, the data's columns.
+    if (startsWith(head, "Source,") && nextLine(c, line1) && nextLine(c, line2) && nextLine(c, line3) &&
+        startsWith(line3, "Year,Month,Day,Hour,")) {
+        return WeatherFormat::psm3;
+    }
+    c = LineCursor{head};
     if (nextLine(c, line1)) {
         // TMY3: the site line of seven fields (time zone, latitude, longitude and elevation
         // numbers), then the column names; a file cut after the site line is TMY3 all the same.
-        std::string_view f[8];
+        // Other vendors' TMY3 files may end the site line with empty fields.
+        std::string_view f[16];
         double number = 0;
-        const bool seven = splitCommas(line1, f, 8) == 7;
+        size_t fields = splitCommas(line1, f, 16);
+        while (fields > 7 && trimmed(f[fields - 1]).empty()) --fields;
+        const bool seven = fields == 7;
         if (seven && nextLine(c, line2)) {
             if (startsWith(line2, "Date (MM/DD/YYYY),")) return WeatherFormat::tmy3;
         } else if (seven && c.at == head.size()) {
@@ -123,7 +133,7 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
         case WeatherFormat::pvgisJson: read = readPvgisJson(text, year, problem); break;
         case WeatherFormat::tmy3: read = readTmy3(text, year, problem); break;
         case WeatherFormat::psm3:
-        case WeatherFormat::psm4:
+        case WeatherFormat::psm4: read = readPsm(text, year, problem); break;
         case WeatherFormat::tmy2:
         case WeatherFormat::pvgisSeriesCsv:
         case WeatherFormat::pvgisSeriesJson:

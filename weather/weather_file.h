@@ -81,6 +81,7 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPvgisJson(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem);
+bool readPsm(std::string_view text, WeatherYear& year, WeatherProblem& problem);  // PSM3 and PSM4
 
 // Detects the format, reads the text with its reader and checks its hours as a calendar
 // (checkWeatherCalendar), leaving them sorted.

@@ -216,3 +216,101 @@ TEST(WeatherReaders, StreamsReadWholeOrFailAsReadErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The readers of the formats downloaded today, each on its own two-day fixture: the site, the
+// step, the zone of the stamps and the moment of the first row, the columns found by name.
+TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
+    const struct {
+        const char* file;
+        WeatherFormat format;
+        bool (*reader)(std::string_view, WeatherYear&, WeatherProblem&);
+        double latitude, longitude, timeZone;
+        size_t rows;
+        int month, day, hour, minute;  // the first row's stamp
+        double firstMomentHours;       // UTC hours from the first row's day start
+        int missingGhi;
+        double temperature, wind;      // of the first row; NaN where the file has no such column
+    } cases[] = {
+        // PSM3, hourly, local standard time (-7), the value's moment the stamp itself (xx:30).
+        {"psm3_two_days.csv", WeatherFormat::psm3, readPsm, 39.73, -105.18, -7, 48, 1, 1, 0, 30, 0.5 + 7, 1, -3.5, 2.5},
+        // PSM4, 30-minute rows in UTC (Time Zone 0, the local zone +2 only said), CR LF line ends.
+        {"psm4_two_days_30min.csv", WeatherFormat::psm4, readPsm, -33.93, 18.42, 0, 96, 12, 30, 0, 0, 0, 0, 21.5, 4.0},
+        // A vendor's TMY3: station 0, Latin-1 name, "DNI (W/m^2))", empty columns, the degree
+        // sign in Latin-1 in the temperature's name, CR LF line ends.
+        {"tmy3_vendor_two_days.csv", WeatherFormat::tmy3, readTmy3, -23.2, -45.9, -3, 48, 1, 1, 1, 0, 0.5 + 3, 1, 24.0, NAN},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fixture(c.file);
+        ASSERT_FALSE(text.empty()) << c.file;
+        const WeatherFormat detected = detectWeatherFormat(text);
+        EXPECT_EQ(detected, c.format == WeatherFormat::psm4 ? WeatherFormat::psm3 : c.format) << c.file;
+        WeatherYear year{};
+        WeatherProblem problem{};
+        ASSERT_TRUE(c.reader(text, year, problem)) << c.file << ": " << problem.line << " " << problem.message;
+        EXPECT_EQ(year.format, c.format) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.latitude, c.latitude) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.longitude, c.longitude) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.timeZone, c.timeZone) << c.file;
+        ASSERT_EQ(year.hours.size(), c.rows) << c.file;
+        const WeatherHour& first = year.hours[0];
+        EXPECT_EQ(first.month * 100 + first.day, c.month * 100 + c.day) << c.file;
+        EXPECT_EQ(first.hour * 100 + first.minute, c.hour * 100 + c.minute) << c.file;
+        EXPECT_EQ(first.moment - dayStartMicros(first.year, first.month, first.day),
+                  std::llround(c.firstMomentHours * 3600e6)) << c.file;
+        EXPECT_TRUE(std::isnan(c.temperature) ? std::isnan(first.airTemperature) : first.airTemperature == c.temperature)
+            << c.file << ": " << first.airTemperature;
+        EXPECT_TRUE(std::isnan(c.wind) ? std::isnan(first.windSpeed) : first.windSpeed == c.wind) << c.file;
+        int missingGhi = 0;
+        double brightest = 0;
+        for (const WeatherHour& h : year.hours) {
+            missingGhi += std::isnan(h.ghi);
+            if (!std::isnan(h.ghi)) brightest = std::max(brightest, h.ghi);
+        }
+        EXPECT_EQ(missingGhi, c.missingGhi) << c.file;
+        EXPECT_EQ(brightest, 295.7) << c.file;
+        // Through the whole-text entry the two days are no year (the end, or January missing).
+        WeatherYear whole{};
+        EXPECT_FALSE(readWeatherText(text, whole, problem)) << c.file;
+        EXPECT_TRUE(problem.fault == WeatherFault::wrongLength || problem.fault == WeatherFault::notAYear)
+            << c.file << ": " << problem.message;
+    }
+}
+
+// A year of 30-minute PSM rows (each hour's value twice) is worked at its own step: each row
+// over its half hour, so its year on a plane is the hourly year's within what the moments move.
+TEST(WeatherReaders, ThirtyMinuteRowsAreAYearAtTheirOwnStep) {
+    const MadeSite site;
+    std::string hourly = "Source,Latitude,Longitude,Time Zone,Elevation,Version\nNSRDB,40.45,-3.55,0,582,3.2.2\n"
+                         "Year,Month,Day,Hour,Minute,GHI,DNI,DHI\n";
+    std::string halves = hourly;
+    char line[128];
+    for (const MadeHour& h : madeHours(site)) {
+        std::snprintf(line, sizeof line, "2019,%d,%d,%d,30,%.2f,%.2f,%.2f\n", h.month, h.day, h.hour, h.ghi, h.dni, h.dhi);
+        hourly += line;
+        for (int m : {15, 45}) {
+            std::snprintf(line, sizeof line, "2019,%d,%d,%d,%d,%.2f,%.2f,%.2f\n", h.month, h.day, h.hour, m, h.ghi, h.dni, h.dhi);
+            halves += line;
+        }
+    }
+    WeatherYear a{}, b{};
+    WeatherProblem problem{};
+    ASSERT_TRUE(readWeatherText(hourly, a, problem)) << problem.line << " " << problem.message;
+    ASSERT_TRUE(readWeatherText(halves, b, problem)) << problem.line << " " << problem.message;
+    EXPECT_EQ(a.stepMinutes, 60);
+    EXPECT_EQ(b.stepMinutes, 30);
+    ASSERT_EQ(b.hours.size(), 17520u);
+    YearResult ya, yb;
+    WeatherSky sa, sb;
+    std::vector<SunVector> scratch;
+    skyOfYear(a, DiffuseSource::measured, sa, scratch);
+    skyOfYear(b, DiffuseSource::measured, sb, scratch);
+    weatherYearOnPlane(a, sa, planeViewOf(30, 0, 0.2), 0, ya);
+    weatherYearOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0, yb);
+    ASSERT_EQ(yb.days.size(), 365u);
+    EXPECT_NEAR(yb.whole.total, ya.whole.total, ya.whole.total * 0.01);
+    EXPECT_NEAR(weatherTotalOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0), yb.whole.total, yb.whole.total * 1e-6);
+}
+
+}  // namespace

@@ -31,6 +31,8 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 
 const int64_t daysTo2000 = daysFromCivil(2000, 1, 1);
 
+constexpr size_t weatherChunkBytes = size_t{1} << 16;  // a pipe's read
+
 constexpr const char* unknownFormatText =
     "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON, NSRDB TMY3 or "
     "PSM3/PSM4 CSV";
@@ -184,20 +186,18 @@ bool readBounded(std::FILE* in, std::string& text, WeatherYear& year, WeatherPro
         return false;
     }
     // Then the rest: a regular file straight into text sized for it (one byte more to see the
-    // end in one call), a pipe in chunks, each growth bounded by the limit so the memory held
-    // never passes it by more than a chunk.
+    // end in one call); a pipe in chunks into room reserved once for the limit, which only
+    // becomes memory as it is written (growing by doubling would hold the old copies too).
     if (got == weatherHeadBytes) {
-        size_t want = regular && static_cast<size_t>(st.st_size) >= text.size()
-                          ? static_cast<size_t>(st.st_size) - text.size() + 1
-                          : weatherHeadBytes;
+        const bool sized = regular && static_cast<size_t>(st.st_size) >= text.size();
+        size_t want = sized ? static_cast<size_t>(st.st_size) - text.size() + 1 : weatherChunkBytes;
+        text.reserve(sized ? text.size() + want : weatherInputLimit + weatherChunkBytes);
         while (true) {
-            if (text.capacity() < text.size() + want) {
-                text.reserve(std::min(std::max(text.capacity() * 2, text.size() + want), weatherInputLimit + want));
-            }
+            if (text.capacity() < text.size() + want) text.reserve(weatherInputLimit + weatherChunkBytes);
             if (!readMore(in, text, want, got)) return readFault(problem);
             if (text.size() > weatherInputLimit) return tooLarge(problem, "the input goes on past 64 MiB");
             if (got < want) break;
-            want = size_t{1} << 16;
+            want = weatherChunkBytes;
         }
     }
     return readWeatherText(text, year, problem);

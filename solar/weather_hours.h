@@ -69,7 +69,7 @@ double hourClearness(double ghi, double e0, double cosZenith);
 // The day model's diffuse fraction of a clearness index.
 double diffuseFractionOf(double kt);
 
-// The year on the plane as --year gives it: day rows in the file's order (each the run of its
+// The year on the plane as --year gives it: day rows in calendar order (each the run of its
 // stamp's month and day), month rows 1..12, the year; sums formed in double and rounded once,
 // each row's W/m2 counted over its step (year.stepMinutes) in Wh/m2.
 // Every row counts the daylight hours it lacks and is incomplete past 10% of them.

@@ -34,8 +34,8 @@ const int64_t daysTo2000 = daysFromCivil(2000, 1, 1);
 constexpr size_t weatherChunkBytes = size_t{1} << 16;  // a pipe's read
 
 constexpr const char* unknownFormatText =
-    "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON, NSRDB TMY3 or "
-    "PSM3/PSM4 CSV";
+    "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON (typical year or "
+    "hourly series), NSRDB TMY3 or PSM3/PSM4 CSV";
 
 bool isJson(WeatherFormat format) {
     return format == WeatherFormat::pvgisJson || format == WeatherFormat::pvgisSeriesJson;
@@ -73,9 +73,22 @@ int64_t dayStartMicros(int year, int month, int day) {
 WeatherFormat detectWeatherFormat(std::string_view head) {
     if (startsWith(head, "\xEF\xBB\xBF")) head.remove_prefix(3);
     if (startsWith(head, "LOCATION,")) return WeatherFormat::epw;
-    if (startsWith(head, "Latitude (decimal degrees):")) return WeatherFormat::pvgisCsv;
+    if (startsWith(head, "Latitude (decimal degrees):")) {
+        // A typical year's header is time(UTC),...; an hourly series' time,...
+        LineCursor c{head};
+        std::string_view line;
+        while (nextLine(c, line)) {
+            if (startsWith(line, "time,")) return WeatherFormat::pvgisSeriesCsv;
+            if (startsWith(line, "time(UTC)")) break;
+        }
+        return WeatherFormat::pvgisCsv;
+    }
     const size_t first = head.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && head[first] == '{') return WeatherFormat::pvgisJson;
+    if (first != std::string_view::npos && head[first] == '{') {
+        const bool series = head.find("\"hourly\"") != std::string_view::npos &&
+                            head.find("\"tmy_hourly\"") == std::string_view::npos;
+        return series ? WeatherFormat::pvgisSeriesJson : WeatherFormat::pvgisJson;
+    }
     LineCursor c{head};
     std::string_view line1, line2, line3;
     // NSRDB PSM3/PSM4: the site's field names (Source first), their values, the data's columns.
@@ -136,9 +149,9 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
         case WeatherFormat::tmy3: read = readTmy3(text, year, problem); break;
         case WeatherFormat::psm3:
         case WeatherFormat::psm4: read = readPsm(text, year, problem); break;
+        case WeatherFormat::pvgisSeriesCsv: read = readPvgisSeriesCsv(text, year, problem); break;
+        case WeatherFormat::pvgisSeriesJson: read = readPvgisSeriesJson(text, year, problem); break;
         case WeatherFormat::tmy2:
-        case WeatherFormat::pvgisSeriesCsv:
-        case WeatherFormat::pvgisSeriesJson:
         case WeatherFormat::unknown:
             problem = {WeatherFault::unknownFormat, 0, unknownFormatText};
             return false;

@@ -82,6 +82,8 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
 bool readPvgisJson(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPsm(std::string_view text, WeatherYear& year, WeatherProblem& problem);  // PSM3 and PSM4
+bool readPvgisSeriesCsv(std::string_view text, WeatherYear& year, WeatherProblem& problem);
+bool readPvgisSeriesJson(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 
 // Detects the format, reads the text with its reader and checks its hours as a calendar
 // (checkWeatherCalendar), leaving them sorted.

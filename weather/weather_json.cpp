@@ -34,7 +34,7 @@ enum Site { sLatitude, sLongitude, sElevation, sOffset, siteMembers };
 constexpr const char* siteNames[siteMembers] = {"latitude", "longitude", "elevation", "irradiance_time_offset"};
 
 // Where the parser is: the objects and arrays that lead to the site and the hours.
-enum class Place { other, root, inputs, location, outputs, hours, hour };
+enum class Place { other, root, inputs, location, outputs, hours, hour, mounting, fixed, slope };
 
 struct HoursReader final : nlohmann::json_sax<Json> {
     const JsonHourNames& names;
@@ -44,6 +44,7 @@ struct HoursReader final : nlohmann::json_sax<Json> {
     bool sawLocation = false, sawHours = false;
     Member site[siteMembers];
     Member hour[hourMembers];
+    Member slope;  // inputs.mounting_system.fixed.slope.value
     long element = 0;
     WeatherProblem hourProblem{WeatherFault::none, 0, {}};  // the first hour's fault
     size_t syntaxByte = 0;
@@ -56,6 +57,7 @@ struct HoursReader final : nlohmann::json_sax<Json> {
     Place top() const { return places.empty() ? Place::other : places.back(); }
 
     Member* memberOf() {
+        if (top() == Place::slope && lastKey == "value") return &slope;
         if (top() == Place::location) {
             for (int i = 0; i < siteMembers; ++i) {
                 if (lastKey == siteNames[i]) return &site[i];
@@ -101,6 +103,9 @@ struct HoursReader final : nlohmann::json_sax<Json> {
         else if (top() == Place::root && lastKey == "outputs") next = Place::outputs;
         else if (top() == Place::inputs && lastKey == "location") next = Place::location;
         else if (top() == Place::hours) next = Place::hour;
+        else if (top() == Place::inputs && lastKey == "mounting_system") next = Place::mounting;
+        else if (top() == Place::mounting && lastKey == "fixed") next = Place::fixed;
+        else if (top() == Place::fixed && lastKey == "slope") next = Place::slope;
         // A member met again replaces the one before, as a document tree would keep the last.
         if (next == Place::location) {
             sawLocation = true;
@@ -210,9 +215,10 @@ bool siteNumber(const Member& m, const char* name, double& value, WeatherProblem
 }  // namespace
 
 bool readJsonHours(std::string_view text, const JsonHourNames& names, double defaultOffsetHours,
-                   WeatherYear& year, WeatherProblem& problem) {
+                   WeatherYear& year, WeatherProblem& problem, double* slope) {
     HoursReader reader(names, year);
     Json::sax_parse(text.begin(), text.end(), &reader);
+    if (slope != nullptr) *slope = reader.slope.kind == Member::number ? reader.slope.value : missingValue;
     if (reader.failed) {
         if (reader.outOfRange) return malformedAt(problem, 0, "not valid JSON (a number out of range)");
         return malformedAt(problem, lineOfByte(text, reader.syntaxByte),

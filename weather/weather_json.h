@@ -23,5 +23,6 @@ struct JsonHourNames {
 // Reads inputs.location (latitude, longitude, elevation, an optional irradiance_time_offset)
 // and the hours of outputs.<array> into year: each hour's stamp and values, its moment the
 // stamp plus the offset (or defaultOffsetHours). A value named nullptr reads as missing.
+// slope, when not null, gets inputs.mounting_system.fixed.slope.value (NaN when absent).
 bool readJsonHours(std::string_view text, const JsonHourNames& names, double defaultOffsetHours,
-                   WeatherYear& year, WeatherProblem& problem);
+                   WeatherYear& year, WeatherProblem& problem, double* slope = nullptr);

@@ -46,5 +46,11 @@ bool readOffset(std::string_view field, double& hours, long line, WeatherProblem
 // A line whose comma split found a quoted field not closed (splitCommas gave 0): its fault.
 bool unclosedQuote(WeatherProblem& problem, long line);
 
+// A PVGIS hourly series (seriescalc) on the horizontal: the slope the file gives must be 0, and
+// the hours one calendar year (several years are refused, naming them). Each hour's ghi holds
+// the beam on the plane, Gb(i), as read: the global becomes beam plus diffuse, the beam normal
+// is not given (missing).
+bool finishPvgisSeries(WeatherYear& year, double slope, long slopeLine, WeatherProblem& problem);
+
 // PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
 bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);

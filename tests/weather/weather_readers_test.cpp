@@ -240,6 +240,12 @@ TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
         // A vendor's TMY3: station 0, Latin-1 name, "DNI (W/m^2))", empty columns, the degree
         // sign in Latin-1 in the temperature's name, CR LF line ends.
         {"tmy3_vendor_two_days.csv", WeatherFormat::tmy3, readTmy3, -23.2, -45.9, -3, 48, 1, 1, 1, 0, 0.5 + 3, 1, 24.0, NAN},
+        // PVGIS hourly series on the horizontal, UTC, the values' moment the stamp (hh:10), over
+        // 28 and 29 February of a leap year; the global is the beam plus the diffuse.
+        {"pvgis_series_two_days.csv", WeatherFormat::pvgisSeriesCsv, readPvgisSeriesCsv, 38.72, -9.14, 0, 48, 2, 28, 0, 10,
+         10 / 60.0, 0, 3.2, 1.5},
+        {"pvgis_series_two_days.json", WeatherFormat::pvgisSeriesJson, readPvgisSeriesJson, 38.72, -9.14, 0, 48, 2, 28, 0,
+         10, 10 / 60.0, 0, 3.2, 1.5},
     };
     for (const auto& c : cases) {
         const std::string text = fixture(c.file);
@@ -269,12 +275,43 @@ TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
             if (!std::isnan(h.ghi)) brightest = std::max(brightest, h.ghi);
         }
         EXPECT_EQ(missingGhi, c.missingGhi) << c.file;
-        EXPECT_EQ(brightest, 295.7) << c.file;
+        EXPECT_NEAR(brightest, 295.7, 1e-9) << c.file;
         // Through the whole-text entry the two days are no year (the end, or January missing).
         WeatherYear whole{};
         EXPECT_FALSE(readWeatherText(text, whole, problem)) << c.file;
         EXPECT_TRUE(problem.fault == WeatherFault::wrongLength || problem.fault == WeatherFault::notAYear)
             << c.file << ": " << problem.message;
+    }
+}
+
+// A series of several years, or on a tilted plane, is refused in one line naming what it holds.
+TEST(WeatherReaders, PvgisSeriesOfOneYearOnTheHorizontal) {
+    const std::string csv = fixture("pvgis_series_two_days.csv"), json = fixture("pvgis_series_two_days.json");
+    std::string years = csv;
+    years.insert(years.find("\n\nGb(i)") + 1, "20210101:0010,0.0,0.0,0.0,0.00,3.20,1.50,0.0\n");
+    std::string tilted = csv;
+    tilted.replace(tilted.find("Slope: 0 deg."), 13, "Slope: 38 deg.");
+    std::string tiltedJson = json;
+    tiltedJson.replace(tiltedJson.find("\"value\": 0"), 10, "\"value\": 35");
+    std::string noComponents = csv;
+    noComponents.replace(noComponents.find("time,Gb(i),Gd(i)"), 16, "time,G(i),Gr(i)");
+    const struct {
+        std::string text;
+        long line;
+        const char* says;
+    } cases[] = {
+        {years, 0, "the series holds the years 2020 to 2021; one calendar year is read"},
+        {tilted, 7, "the series is on a plane of slope 38 degrees; the horizontal's (slope 0) is read"},
+        {tiltedJson, 0, "the series is on a plane of slope 35 degrees"},
+        {noComponents, 9, "no columns Gb(i) and Gd(i): ask PVGIS for the radiation components"},
+    };
+    for (const auto& c : cases) {
+        WeatherYear year{};
+        WeatherProblem problem{};
+        EXPECT_FALSE(readWeatherText(c.text, year, problem)) << c.says;
+        EXPECT_EQ(problem.fault, WeatherFault::malformed) << c.says << ": " << problem.message;
+        EXPECT_EQ(problem.line, c.line) << c.says << ": " << problem.message;
+        EXPECT_NE(problem.message.find(c.says), std::string::npos) << c.says << " not in: " << problem.message;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "weather/weather_calendar.h"
 #include "weather/weather_fields.h"
+#include "weather/weather_reading.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr size_t weatherChunkBytes = size_t{1} << 16;  // a pipe's read
 
 constexpr const char* unknownFormatText =
     "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON (typical year or "
-    "hourly series), NSRDB TMY3 or PSM3/PSM4 CSV";
+    "hourly series), NSRDB TMY3 or PSM3/PSM4 CSV, or TMY2";
 
 bool isJson(WeatherFormat format) {
     return format == WeatherFormat::pvgisJson || format == WeatherFormat::pvgisSeriesJson;
@@ -97,6 +98,8 @@ WeatherFormat detectWeatherFormat(std::string_view head) {
         return WeatherFormat::psm3;
     }
     c = LineCursor{head};
+    if (nextLine(c, line1) && nextLine(c, line2) && looksLikeTmy2(line1, line2)) return WeatherFormat::tmy2;
+    c = LineCursor{head};
     if (nextLine(c, line1)) {
         // TMY3: the site line of seven fields (time zone, latitude, longitude and elevation
         // numbers), then the column names; a file cut after the site line is TMY3 all the same.
@@ -151,7 +154,7 @@ bool readWeatherText(std::string_view text, WeatherYear& year, WeatherProblem& p
         case WeatherFormat::psm4: read = readPsm(text, year, problem); break;
         case WeatherFormat::pvgisSeriesCsv: read = readPvgisSeriesCsv(text, year, problem); break;
         case WeatherFormat::pvgisSeriesJson: read = readPvgisSeriesJson(text, year, problem); break;
-        case WeatherFormat::tmy2:
+        case WeatherFormat::tmy2: read = readTmy2(text, year, problem); break;
         case WeatherFormat::unknown:
             problem = {WeatherFault::unknownFormat, 0, unknownFormatText};
             return false;

@@ -82,6 +82,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
 bool readPvgisJson(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPsm(std::string_view text, WeatherYear& year, WeatherProblem& problem);  // PSM3 and PSM4
+bool readTmy2(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPvgisSeriesCsv(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 bool readPvgisSeriesJson(std::string_view text, WeatherYear& year, WeatherProblem& problem);
 

@@ -52,5 +52,8 @@ bool unclosedQuote(WeatherProblem& problem, long line);
 // is not given (missing).
 bool finishPvgisSeries(WeatherYear& year, double slope, long slopeLine, WeatherProblem& problem);
 
+// TMY2's site line (N/S, E/W at their columns, a whole time zone) over a line of hours.
+bool looksLikeTmy2(std::string_view line1, std::string_view line2);
+
 // PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
 bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);

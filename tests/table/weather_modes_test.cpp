@@ -230,7 +230,7 @@ TEST(Heliox4TableWeather, EachFaultEndsWithItsStatusAndOneLine) {
         int status;
         const char* says;
     } cases[] = {
-        {{"--weather", unknown.path}, 2, "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON (typical year or hourly series), NSRDB TMY3 or PSM3/PSM4 CSV"},
+        {{"--weather", unknown.path}, 2, "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON (typical year or hourly series), NSRDB TMY3 or PSM3/PSM4 CSV, or TMY2"},
         {{"--weather", shorter.path}, 4, "the file holds 8759 hours; a year has 8760 (8784 in a leap year)"},
         {{"--weather", fixturePath}, 4, "the file holds 48 hours"},
         {{"--weather", bad.path}, 4, "line 1431: GHI: not a number: 'x"},

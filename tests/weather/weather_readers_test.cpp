@@ -232,6 +232,7 @@ TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
         double firstMomentHours;       // UTC hours from the first row's day start
         int missingGhi;
         double temperature, wind;      // of the first row; NaN where the file has no such column
+        double brightest = 295.7;      // the fixtures' 500 cos(pi/24) - 200 (whole Wh/m2 in TMY2)
     } cases[] = {
         // PSM3, hourly, local standard time (-7), the value's moment the stamp itself (xx:30).
         {"psm3_two_days.csv", WeatherFormat::psm3, readPsm, 39.73, -105.18, -7, 48, 1, 1, 0, 30, 0.5 + 7, 1, -3.5, 2.5},
@@ -246,6 +247,10 @@ TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
          10 / 60.0, 0, 3.2, 1.5},
         {"pvgis_series_two_days.json", WeatherFormat::pvgisSeriesJson, readPvgisSeriesJson, 38.72, -9.14, 0, 48, 2, 28, 0,
          10, 10 / 60.0, 0, 3.2, 1.5},
+        // TMY2: fixed columns, degrees and minutes, hour 1 ending at 1:00 local standard time (-6),
+        // the global marked missing by its source flag, the dry bulb and the wind in tenths.
+        {"two_days.tmy2", WeatherFormat::tmy2, readTmy2, 41 + 47 / 60.0, -(87 + 45 / 60.0), -6, 48, 1, 1, 1, 0, 0.5 + 6, 1,
+         -4.9, 4.1, 296},
     };
     for (const auto& c : cases) {
         const std::string text = fixture(c.file);
@@ -275,7 +280,7 @@ TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
             if (!std::isnan(h.ghi)) brightest = std::max(brightest, h.ghi);
         }
         EXPECT_EQ(missingGhi, c.missingGhi) << c.file;
-        EXPECT_NEAR(brightest, 295.7, 1e-9) << c.file;
+        EXPECT_NEAR(brightest, c.brightest, 1e-9) << c.file;
         // Through the whole-text entry the two days are no year (the end, or January missing).
         WeatherYear whole{};
         EXPECT_FALSE(readWeatherText(text, whole, problem)) << c.file;
@@ -348,6 +353,41 @@ TEST(WeatherReaders, ThirtyMinuteRowsAreAYearAtTheirOwnStep) {
     ASSERT_EQ(yb.days.size(), 365u);
     EXPECT_NEAR(yb.whole.total, ya.whole.total, ya.whole.total * 0.01);
     EXPECT_NEAR(weatherTotalOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0), yb.whole.total, yb.whole.total * 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole synthetic year in TMY2's columns and as a PVGIS series reads through the calendar
+// check: every hour once, in order, the global as written.
+TEST(WeatherReaders, WholeYearsOfTheNewerFormats) {
+    const MadeSite site;
+    const std::vector<MadeHour> hours = madeHours(site);
+    std::string tmy2 = " 08221 MADRID                 ES   1 N 40 27 W   3 33   582\n";
+    std::string series = "Latitude (decimal degrees):\t40.450\nLongitude (decimal degrees):\t-3.550\nElevation (m):\t582\n"
+                         "Slope: 0 deg. \ntime,Gb(i),Gd(i),Gr(i),H_sun,T2m,WS10m,Int\n";
+    char line[256];
+    for (const MadeHour& h : hours) {
+        // TMY2 stamps the hour's end; the values here are whole Wh/m2 as TMY2 writes them.
+        std::snprintf(line, sizeof line, " 19%02d%02d%02d   0   0%4dA7%4dA7%4dA7", h.month, h.day, h.hour + 1,
+                      static_cast<int>(h.ghi), static_cast<int>(h.dni), static_cast<int>(h.dhi));
+        tmy2 += std::string(line) + "\n";
+        std::snprintf(line, sizeof line, "2019%02d%02d:%02d10,%.2f,%.2f,0.0,10.0,8.5,2.0,0.0\n", h.month, h.day, h.hour,
+                      h.ghi - h.dhi, h.dhi);
+        series += line;
+    }
+    series += "\nGb(i): Beam (direct) irradiance on the inclined plane (plane of the array) (W/m2)\n";
+    for (const std::string& text : {tmy2, series}) {
+        WeatherYear year{};
+        WeatherProblem problem{};
+        ASSERT_TRUE(readWeatherText(text, year, problem)) << problem.line << " " << problem.message;
+        EXPECT_EQ(year.hours.size(), 8760u);
+        EXPECT_EQ(year.stepMinutes, 60);
+        double most = 0;
+        for (const WeatherHour& h : year.hours) most = std::max(most, h.ghi);
+        EXPECT_GT(most, 800);
+    }
 }
 
 }  // namespace

@@ -22,15 +22,20 @@ constexpr double measuredDiffuseShare = 1.05, measuredDiffuseMargin = 5;
 
 bool missing(double v) { return std::isnan(v); }
 
+// The share of an hour each row of the year stands for.
+double stepShare(const WeatherYear& year) { return year.stepMinutes / 60.0; }
+
 struct Sums {
     double direct = 0, diffuse = 0, reflected = 0, total = 0;
     int days = 0, missingDaylight = 0, daylight = 0;
 
-    void add(const PlaneHour& p) {
-        direct += p.direct;
-        diffuse += p.diffuse;
-        reflected += p.reflected;
-        total += p.total;
+    // A row's W/m2 over its step, share of an hour long: its Wh/m2 (times 1 for an hourly file,
+    // which leaves every hourly sum as it was to the bit).
+    void add(const PlaneHour& p, double share) {
+        direct += p.direct * share;
+        diffuse += p.diffuse * share;
+        reflected += p.reflected * share;
+        total += p.total * share;
     }
     void add(const Sums& s) {
         direct += s.direct;
@@ -149,10 +154,13 @@ void skyOfYear(const WeatherYear& year, const SkyChoice& choice, WeatherSky& sky
                std::vector<SunVector>& sunScratch) {
     const size_t n = year.hours.size();
     const double latitude = year.site.latitude, longitude = year.site.longitude;
+    // A row stands for its step (an hour, or the 30 or 5 minutes of a sub-hourly file) about its
+    // moment: a sunrise or a sunset inside that step moves the moment to its sunlit part.
+    const int64_t halfStep = year.stepMinutes > 0 ? year.stepMinutes * 30 * microsPerSecond : halfHour;
     std::vector<int64_t> moments(n), starts(n);
     for (size_t i = 0; i < n; ++i) {
         moments[i] = year.hours[i].moment + choice.shift;
-        starts[i] = moments[i] - halfHour;
+        starts[i] = moments[i] - halfStep;
     }
     sunScratch.resize(n);
     sunForMoments(moments.data(), n, latitude, longitude, sunScratch.data());
@@ -173,7 +181,7 @@ void skyOfYear(const WeatherYear& year, const SkyChoice& choice, WeatherSky& sky
         h = HourSky{};
         h.sun = sunScratch[i];
         h.moment = moments[i];
-        const int64_t end = moments[i] + halfHour;
+        const int64_t end = moments[i] + halfStep;
         const bool upStart = edges[i].up > 0;
         const bool upEnd = (i + 1 < n && starts[i + 1] == end ? edges[i + 1] : sunAt(end, latitude, longitude)).up > 0;
         if (upStart != upEnd) {
@@ -274,7 +282,7 @@ void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const Pl
             day.missingDaylight += daylight;
             continue;
         }
-        day.add(planeHourOf(h, plane));
+        day.add(planeHourOf(h, plane), stepShare(year));
     }
     closeDay();
     Sums whole;
@@ -292,7 +300,7 @@ double weatherTotalOnPlane(const WeatherYear& year, const WeatherSky& sky, const
     for (size_t i = 0; i < sky.hours.size(); ++i) {
         if (onlyMonth != 0 && year.hours[i].month != onlyMonth) continue;
         const HourSky& h = sky.hours[i];
-        if (!missing(h.ghi)) total += planeHourOf(h, plane).total;
+        if (!missing(h.ghi)) total += planeHourOf(h, plane).total * stepShare(year);
     }
     return total;
 }

@@ -110,8 +110,9 @@ struct PlaneHour {
 
 PlaneHour planeHourOf(const HourSky& hour, const PlaneView& plane);
 
-// The year on the plane as --year gives it: day rows in the file's order (each the run of its
-// stamp's month and day), month rows 1..12, the year; sums formed in double and rounded once.
+// The year on the plane as --year gives it: day rows in calendar order (each the run of its
+// stamp's month and day), month rows 1..12, the year; sums formed in double and rounded once,
+// each row's W/m2 counted over its step (year.stepMinutes) in Wh/m2.
 // Every row counts the daylight hours it lacks and is incomplete past 10% of them.
 // onlyMonth 1..12 keeps one month, 0 all.
 void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane,

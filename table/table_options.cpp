@@ -66,6 +66,8 @@ void readInput(TableOptions& o, size_t index, std::string_view text) {
 void checkRanges(TableOptions& o) {
     for (size_t i = 0; i < inputCount; ++i) {
         if (!o.given[i]) continue;
+        // A weather year's --month is a whole month 1 to 12, which no option lets past.
+        if (i == inMonth && (o.weatherGiven || o.ktFromGiven)) continue;
         const int n = i == inKt && o.twelveKt ? 12 : 1;
         for (int k = 0; k < n; ++k) {
             const float v = n == 12 ? o.monthlyKt[k] : o.values[i];

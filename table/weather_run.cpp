@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ bool loadWeather(const std::string& path, const char* option, WeatherYear& year,
     std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
         std::fprintf(stderr, "%s: %s: cannot open %s: %s\n", weatherToolName, option, path.c_str(), std::strerror(errno));
-        status = exitNotRead;
+        status = exitReadFailed;
         return false;
     }
     WeatherProblem problem{};
@@ -48,9 +49,9 @@ bool loadWeather(const std::string& path, const char* option, WeatherYear& year,
     } else {
         std::fprintf(stderr, "%s: %s: %s: %s\n", weatherToolName, option, shown.c_str(), problem.message.c_str());
     }
-    status = problem.fault == WeatherFault::readError       ? exitReadFailed
-             : problem.fault == WeatherFault::unknownFormat ? exitNotRead
-                                                            : exitDataRefused;
+    status = problem.fault == WeatherFault::readError || problem.fault == WeatherFault::outOfMemory ? exitReadFailed
+             : problem.fault == WeatherFault::unknownFormat                                       ? exitNotRead
+                                                                                                  : exitDataRefused;
     return false;
 }
 
@@ -233,5 +234,13 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
 
 int runWeatherMode(const TableOptions& o, PlotChart& chart, bool& drawn) {
     drawn = false;
-    return o.ktFromGiven ? runKtFrom(o) : runWeather(o, chart, drawn);
+    try {
+        return o.ktFromGiven ? runKtFrom(o) : runWeather(o, chart, drawn);
+    } catch (const std::bad_alloc&) {
+        // Whatever the year and its sky held is freed on the way here: one line, no output.
+        drawn = false;
+        resetOutput();
+        std::fprintf(stderr, "%s: %s: out of memory\n", weatherToolName, o.ktFromGiven ? "--kt-from" : "--weather");
+        return exitReadFailed;
+    }
 }

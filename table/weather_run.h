@@ -7,6 +7,7 @@
 #include "table/table_options.h"
 
 // Runs the mode. Returns 0 with the output buffered (the caller flushes it and draws chart when
-// drawn is set), or the exit status of a file that could not be used: 2 it cannot be opened or
-// is of no format read, 4 its data were refused, 1 it could not be read to its end.
+// drawn is set), or the exit status of a file that could not be used: 2 it is of no format read,
+// 4 its data were refused (or it is larger than any weather year), 1 it cannot be opened or read
+// to its end, or the memory ran out.
 int runWeatherMode(const TableOptions& options, PlotChart& chart, bool& drawn);

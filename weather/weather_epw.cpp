@@ -29,7 +29,8 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
     std::string_view f[36];
     year.format = WeatherFormat::epw;
 
-    if (!nextLine(c, line) || splitCommas(line, f, 36) < locationFields) {
+    if (nextLine(c, line) && splitCommas(line, f, 36) == 0) return unclosedQuote(problem, c.line);
+    if (c.line == 0 || splitCommas(line, f, 36) < locationFields) {
         return malformedAt(problem, c.line, "the LOCATION line needs 10 fields");
     }
     const struct {
@@ -53,9 +54,7 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
                 std::string_view rest = line.substr(at + offsetKey.size());
                 rest = rest.substr(0, rest.find(','));
                 double offset = 0;
-                if (readValue(rest, missingValue, offset) != ValueRead::value || std::fabs(offset) > 24) {
-                    return malformedAt(problem, c.line, "Irradiance Time Offset: " + shownField(rest));
-                }
+                if (!readOffset(rest, offset, c.line, problem)) return false;
                 year.format = WeatherFormat::pvgisEpw;
                 year.offsetGiven = true;
                 year.offsetHours = offset;
@@ -72,6 +71,7 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
         const size_t count = splitCommas(line, f, windFields);
+        if (count == 0) return unclosedQuote(problem, c.line);
         if (count < neededFields) {
             return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, an hour has 35 (16 are read)");
         }

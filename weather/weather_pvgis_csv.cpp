@@ -59,7 +59,10 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     while (!header && nextLine(c, line)) {
         for (size_t k = 0; k < 4; ++k) {
             if (!startsWith(line, keys[k].key)) continue;
-            if (!readSiteValue(line.substr(keys[k].key.size()), std::string(keys[k].key).c_str(), *keys[k].into, c.line, problem)) {
+            const std::string_view value = line.substr(keys[k].key.size());
+            if (keys[k].given != nullptr ? !readOffset(value, *keys[k].into, c.line, problem)
+                                         : !readSiteValue(value, std::string(keys[k].key).c_str(), *keys[k].into,
+                                                          c.line, problem)) {
                 return false;
             }
             found[k] = true;
@@ -99,6 +102,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) break;  // the description of the fields follows
         const size_t count = splitCommas(line, f, needed + 1);
+        if (count == 0) return unclosedQuote(problem, c.line);
         if (count <= needed) {
             return malformedAt(problem, c.line, "has " + std::to_string(count) + " fields, fewer than the header");
         }

@@ -2,6 +2,7 @@
 #include "weather/weather_reading.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "weather/weather_fields.h"
 
@@ -74,6 +75,45 @@ bool readAirTemperature(std::string_view field, const char* name, double missing
 bool readWindSpeed(std::string_view field, const char* name, double missingMark, double& value, long line,
                    WeatherProblem& problem) {
     return readMeasure(field, name, missingMark, 0, highestWindSpeed, "a wind speed", value, line, problem);
+}
+
+bool readOffset(std::string_view field, double& hours, long line, WeatherProblem& problem) {
+    if (readValue(field, missingValue, hours) != ValueRead::value) {
+        return malformedAt(problem, line, "Irradiance Time Offset: not a number: " + shownField(trimmed(field)));
+    }
+    if (std::fabs(hours) > maxOffsetHours) {
+        return malformedAt(problem, line, "Irradiance Time Offset: not within 2 hours of the stamp: " + shownField(trimmed(field)));
+    }
+    return true;
+}
+
+bool unclosedQuote(WeatherProblem& problem, long line) {
+    return malformedAt(problem, line, "a quoted field is not closed (or text follows its closing quote)");
+}
+
+bool finishPvgisSeries(WeatherYear& year, double slope, long slopeLine, WeatherProblem& problem) {
+    if (std::isnan(slope)) return malformedAt(problem, slopeLine, "the series does not give its slope (0 for the horizontal)");
+    if (slope != 0) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", slope);
+        return malformedAt(problem, slopeLine,
+                           std::string("the series is on a plane of slope ") + shown +
+                               " degrees; the horizontal's (slope 0) is read");
+    }
+    int first = 0, last = 0;
+    for (const WeatherHour& h : year.hours) {
+        first = first == 0 || h.year < first ? h.year : first;
+        last = h.year > last ? h.year : last;
+    }
+    if (first != last) {
+        return malformedAt(problem, 0, "the series holds the years " + std::to_string(first) + " to " +
+                                           std::to_string(last) + "; one calendar year is read");
+    }
+    for (WeatherHour& h : year.hours) {
+        h.ghi = std::isnan(h.ghi) || std::isnan(h.dhi) ? missingValue : h.ghi + h.dhi;
+        h.dni = missingValue;
+    }
+    return true;
 }
 
 int64_t hoursToMicros(double hours) { return std::llround(hours * 3600e6); }

@@ -38,5 +38,22 @@ bool readWindSpeed(std::string_view field, const char* name, double missingMark,
 // microsecond whichever stamp they are counted from.
 int64_t hoursToMicros(double hours);
 
+// PVGIS's irradiance time offset (hours from the stamp to the moment the values stand for):
+// a number within maxOffsetHours either way, else a fault of its line naming it.
+constexpr double maxOffsetHours = 2;
+bool readOffset(std::string_view field, double& hours, long line, WeatherProblem& problem);
+
+// A line whose comma split found a quoted field not closed (splitCommas gave 0): its fault.
+bool unclosedQuote(WeatherProblem& problem, long line);
+
+// A PVGIS hourly series (seriescalc) on the horizontal: the slope the file gives must be 0, and
+// the hours one calendar year (several years are refused, naming them). Each hour's ghi holds
+// the beam on the plane, Gb(i), as read: the global becomes beam plus diffuse, the beam normal
+// is not given (missing).
+bool finishPvgisSeries(WeatherYear& year, double slope, long slopeLine, WeatherProblem& problem);
+
+// TMY2's site line (N/S, E/W at their columns, a whole time zone) over a line of hours.
+bool looksLikeTmy2(std::string_view line1, std::string_view line2);
+
 // PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
 bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);

@@ -13,6 +13,14 @@ constexpr double tmy3Missing = -9900;
 
 enum SiteField { sTimeZone = 3, sLatitude = 4, sLongitude = 5, sElevation = 6 };
 
+// A column's name as compared: trimmed, a doubled closing bracket (a typo other vendors' files
+// carry: "DNI (W/m^2))") read as one.
+std::string_view columnName(std::string_view field) {
+    std::string_view name = trimmed(field);
+    while (name.size() >= 2 && name.substr(name.size() - 2) == "))") name.remove_suffix(1);
+    return name;
+}
+
 }  // namespace
 
 bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem) {
@@ -20,9 +28,9 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     LineCursor c{text};
     std::string_view line;
     std::string_view f[maxFields];
-    if (!nextLine(c, line) || splitCommas(line, f, maxFields) != 7) {
-        return malformedAt(problem, c.line, "the site line needs 7 fields");
-    }
+    size_t siteFields = nextLine(c, line) ? splitCommas(line, f, maxFields) : 0;
+    while (siteFields > 7 && trimmed(f[siteFields - 1]).empty()) --siteFields;  // empty fields at the end
+    if (siteFields != 7) return malformedAt(problem, c.line, "the site line needs 7 fields");
     if (!readSiteValue(f[sTimeZone], "TZ", year.site.timeZone, c.line, problem) ||
         !readSiteValue(f[sLatitude], "latitude", year.site.latitude, c.line, problem) ||
         !readSiteValue(f[sLongitude], "longitude", year.site.longitude, c.line, problem) ||
@@ -34,10 +42,11 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     const char* names[] = {"Date (MM/DD/YYYY)", "Time (HH:MM)", "GHI (W/m^2)", "DNI (W/m^2)", "DHI (W/m^2)"};
     size_t column[5];
     const size_t count = splitCommas(line, f, maxFields);
+    if (count == 0) return unclosedQuote(problem, c.line);
     for (size_t k = 0; k < 5; ++k) {
         column[k] = maxFields;
         for (size_t i = 0; i < count && i < maxFields; ++i) {
-            if (trimmed(f[i]) == names[k]) column[k] = i;
+            if (columnName(f[i]) == names[k]) column[k] = i;
         }
         if (column[k] == maxFields) return malformedAt(problem, c.line, std::string("no column ") + names[k]);
     }
@@ -46,8 +55,10 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     // The air temperature and the wind, read when the file has their columns.
     size_t temperatureAt = maxFields, windAt = maxFields;
     for (size_t i = 0; i < count && i < maxFields; ++i) {
-        if (trimmed(f[i]) == "Dry-bulb (C)") temperatureAt = i;
-        if (trimmed(f[i]) == "Wspd (m/s)") windAt = i;
+        const std::string_view name = columnName(f[i]);
+        // The degree sign some vendors write, in Latin-1 or UTF-8.
+        if (name == "Dry-bulb (C)" || name == "Dry-bulb (\xB0""C)" || name == "Dry-bulb (\xC2\xB0""C)") temperatureAt = i;
+        if (name == "Wspd (m/s)") windAt = i;
     }
     year.hasTemperature = temperatureAt != maxFields;
     year.hasWind = windAt != maxFields;
@@ -58,6 +69,7 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     while (nextLine(c, line)) {
         if (trimmed(line).empty()) continue;
         const size_t n = splitCommas(line, f, needed + 1);
+        if (n == 0) return unclosedQuote(problem, c.line);
         if (n <= needed) return malformedAt(problem, c.line, "has " + std::to_string(n) + " fields, fewer than the header");
         WeatherHour h{};
         h.line = c.line;

@@ -219,19 +219,38 @@ TEST(Heliox4TableWeather, EachFaultEndsWithItsStatusAndOneLine) {
                                                           shortYear.find("20191231:2300"));
     std::string badLine = madeTmy3(site);
     badLine.replace(badLine.find("03/01/2019,13:00,0,0,") + 21, 1, "x");
+    std::string farOffset = madePvgisCsv(site, 30);
+    std::string quoted = madeTmy3(site);
+    quoted.replace(quoted.find("03/01/2019,13:00,"), 1, "\"");
+    std::string bareCr = madeEpw(site, false);
+    for (size_t at = bareCr.find('\n'); at != std::string::npos; at = bareCr.find('\n', at)) bareCr[at] = '\r';
+    std::string brokenJson = madePvgisJson(site);
+    brokenJson.replace(brokenJson.find("\"G(h)\": "), 7, "\"G(h)\" ");
+    const std::string siteLine = madeTmy3(site).substr(0, madeTmy3(site).find('\n') + 1);
+    std::string offYear = madePvgisCsv(site);
+    offYear.replace(offYear.find("20190704:1300"), 13, "20190704:1230");
     TempFile unknown("time,ghi\n1,2\n"), shorter(shortYear), bad(badLine), fixture(std::string(HELIOX4_WEATHER_FIXTURES) + "/two_days.epw");
+    TempFile offset(farOffset), quote(quoted), cr(bareCr), json(brokenJson), cut(siteLine), step(offYear);
     const std::string fixturePath = std::string(HELIOX4_WEATHER_FIXTURES) + "/two_days.epw";
     const struct {
         std::vector<std::string> args;
         int status;
         const char* says;
     } cases[] = {
-        {{"--weather", unknown.path}, 2, "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON, or NSRDB TMY3"},
+        {{"--weather", unknown.path}, 2, "not a weather file this tool reads: EPW (also PVGIS's), PVGIS CSV or JSON (typical year or hourly series), NSRDB TMY3 or PSM3/PSM4 CSV, or TMY2"},
         {{"--weather", shorter.path}, 4, "the file holds 8759 hours; a year has 8760 (8784 in a leap year)"},
         {{"--weather", fixturePath}, 4, "the file holds 48 hours"},
         {{"--weather", bad.path}, 4, "line 1431: GHI: not a number: 'x"},
         {{"--weather", "/"}, 1, "cannot read the file"},
-        {{"--weather", "/no/such/file"}, 2, "cannot open /no/such/file"},
+        {{"--weather", "/no/such/file"}, 1, "cannot open /no/such/file"},
+        {{"--kt-from", "/no/such/file"}, 1, "cannot open /no/such/file"},
+        {{"--weather", offset.path}, 4, "line 4: Irradiance Time Offset: not within 2 hours of the stamp: '30.0000'"},
+        {{"--weather", quote.path}, 4, "line 1431: a quoted field is not closed"},
+        {{"--weather", cr.path}, 4, "line 1: a line ends in a carriage return alone; lines end in LF or CR LF"},
+        {{"--weather", json.path}, 4, "line 3: not valid JSON at byte "},
+        {{"--weather", cut.path}, 4, "line 2: no line of column names"},
+        {{"--weather", step.path}, 4, "line 4448: 2019-07-04 12:30 where 2019-07-04 13:00 was expected: the rows come every hour"},
+        {{"--weather", shorter.path, "--month", "13"}, 2, "option --month: with --weather a whole month 1 to 12, not 13 (try"},
         {{"--kt-from", bad.path}, 4, "line 1431: GHI"},
         {{"--weather", shorter.path, "--latitude", "40"}, 2, "option --latitude cannot be used with --weather"},
         {{"--weather", shorter.path, "--kt", "0.5"}, 2, "option --kt cannot be used with --weather"},
@@ -249,6 +268,83 @@ TEST(Heliox4TableWeather, EachFaultEndsWithItsStatusAndOneLine) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << " not in: " << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
         EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizedBuild = true;  // a sanitizer's runtime does not start under an address-space limit
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
+// Inputs no weather year can be are refused by their first bytes or by their size, without
+// taking their size in memory: the address-space limit (200 MB, less than the inputs) would end
+// a process that read them whole. Time and memory are measured in bench/weather_bounds.sh.
+TEST(Heliox4TableWeather, InputsPastTheBoundAreRefusedWithoutReadingThem) {
+    const std::string limit = sanitizedBuild ? "" : "ulimit -v 200000;";
+    char sparse[] = "/tmp/heliox4_weather_sparse_XXXXXX";
+    const int fd = mkstemp(sparse);
+    ASSERT_GE(fd, 0);
+    const std::string epwHead = "LOCATION,X,-,-,-,0,45,8,1,250\n";
+    ASSERT_EQ(write(fd, epwHead.data(), epwHead.size()), static_cast<ssize_t>(epwHead.size()));
+    ASSERT_EQ(ftruncate(fd, 100LL << 30), 0);  // 100 GB, holes after the first line
+    close(fd);
+    const struct {
+        std::vector<std::string> args;
+        std::string prefix;
+        int status;
+        const char* says;
+    } cases[] = {
+        {{"--weather", "/dev/zero"}, limit, 2, "not a weather file this tool reads"},
+        {{"--weather", sparse}, limit, 4, "the file holds 107374182400 bytes; no weather year is larger than 64 MiB"},
+        {{"--kt-from", sparse}, limit, 4, "no weather year is larger than 64 MiB"},
+        // A stream (a pipe, no size to see) of 200 MB that starts as an EPW file.
+        {{"--weather", "-"}, limit + "{ printf 'LOCATION,X,-,-,-,0,45,8,1,250\\n'; head -c 200000000 /dev/zero; } |", 4,
+         "the input goes on past 64 MiB; no weather year is larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args[0] == "--weather") args.insert(args.end(), plane.begin(), plane.end());
+        const TableRun r = runTable(args, nullptr, c.prefix);
+        EXPECT_EQ(r.exitCode, c.status) << c.args[1] << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.says << " not in: " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    std::remove(sparse);
+}
+
+// A JSON year padded to 60 MB of hours: under 200 MB of address space it is refused by its
+// count of hours (read as events, never held as a tree); under 70 MB, where its text alone does
+// not fit, the memory runs out: one line and status 1, never an abort.
+TEST(Heliox4TableWeather, MemoryRunningOutEndsWithStatusOne) {
+    if (sanitizedBuild) GTEST_SKIP() << "the address-space limit is left to the plain build";
+    std::string json = madePvgisJson(MadeSite{});
+    const std::string hour = json.substr(json.find("  {\"time(UTC)\""), json.find('\n', json.find("  {\"time(UTC)\"")) -
+                                                                             json.find("  {\"time(UTC)\"") + 1);
+    std::string padded = json.substr(0, json.find("  {\"time(UTC)\""));
+    while (padded.size() < (60u << 20)) padded += hour;
+    padded += hour.substr(0, hour.size() - 2) + "]}}\n";
+    TempFile big(padded);
+    const struct {
+        const char* limit;
+        int status;
+        const char* says;
+    } cases[] = {{"ulimit -v 200000;", 4, "tmy_hourly element 105409: more hours than a year of 5-minute rows holds"},
+                 {"ulimit -v 70000;", 1, "out of memory"}};
+    for (const auto& c : cases) {
+        for (const char* option : {"--weather", "--kt-from"}) {
+            std::vector<std::string> args = {option, big.path};
+            if (std::string(option) == "--weather") args.insert(args.end(), plane.begin(), plane.end());
+            const TableRun r = runTable(args, nullptr, c.limit);
+            EXPECT_EQ(r.exitCode, c.status) << option << ": " << r.err;
+            EXPECT_EQ(r.err, std::string("heliox4-table: ") + option + ": " + big.path + ": " + c.says + "\n");
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 

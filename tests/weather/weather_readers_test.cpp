@@ -175,8 +175,10 @@ TEST(WeatherReaders, AWholeYearInEveryFormatAndTheLeapYear) {
     EXPECT_EQ(year.hours[31 * 24].year, 2007);
 
     // A leap year's 8784 hours are a year; 29 February reads as a day of its own.
-    std::string leap = madePvgisCsv(site);
-    const size_t feb28 = leap.find("20190228:2300");
+    MadeSite leapSite;
+    leapSite.year = 2016;
+    std::string leap = madePvgisCsv(leapSite);
+    const size_t feb28 = leap.find("20160228:2300");
     std::string added;
     for (int h = 0; h < 24; ++h) {
         char line[96];
@@ -211,6 +213,181 @@ TEST(WeatherReaders, StreamsReadWholeOrFailAsReadErrors) {
     std::fclose(directory);
     EXPECT_EQ(problem.fault, WeatherFault::readError);
     EXPECT_NE(problem.message.find("Is a directory"), std::string::npos) << problem.message;
+}
+
+}  // namespace
+
+namespace {
+
+// The readers of the formats downloaded today, each on its own two-day fixture: the site, the
+// step, the zone of the stamps and the moment of the first row, the columns found by name.
+TEST(WeatherReaders, NewerFormatsEachOnTheirFixture) {
+    const struct {
+        const char* file;
+        WeatherFormat format;
+        bool (*reader)(std::string_view, WeatherYear&, WeatherProblem&);
+        double latitude, longitude, timeZone;
+        size_t rows;
+        int month, day, hour, minute;  // the first row's stamp
+        double firstMomentHours;       // UTC hours from the first row's day start
+        int missingGhi;
+        double temperature, wind;      // of the first row; NaN where the file has no such column
+        double brightest = 295.7;      // the fixtures' 500 cos(pi/24) - 200 (whole Wh/m2 in TMY2)
+    } cases[] = {
+        // PSM3, hourly, local standard time (-7), the value's moment the stamp itself (xx:30).
+        {"psm3_two_days.csv", WeatherFormat::psm3, readPsm, 39.73, -105.18, -7, 48, 1, 1, 0, 30, 0.5 + 7, 1, -3.5, 2.5},
+        // PSM4, 30-minute rows in UTC (Time Zone 0, the local zone +2 only said), CR LF line ends.
+        {"psm4_two_days_30min.csv", WeatherFormat::psm4, readPsm, -33.93, 18.42, 0, 96, 12, 30, 0, 0, 0, 0, 21.5, 4.0},
+        // A vendor's TMY3: station 0, Latin-1 name, "DNI (W/m^2))", empty columns, the degree
+        // sign in Latin-1 in the temperature's name, CR LF line ends.
+        {"tmy3_vendor_two_days.csv", WeatherFormat::tmy3, readTmy3, -23.2, -45.9, -3, 48, 1, 1, 1, 0, 0.5 + 3, 1, 24.0, NAN},
+        // PVGIS hourly series on the horizontal, UTC, the values' moment the stamp (hh:10), over
+        // 28 and 29 February of a leap year; the global is the beam plus the diffuse.
+        {"pvgis_series_two_days.csv", WeatherFormat::pvgisSeriesCsv, readPvgisSeriesCsv, 38.72, -9.14, 0, 48, 2, 28, 0, 10,
+         10 / 60.0, 0, 3.2, 1.5},
+        {"pvgis_series_two_days.json", WeatherFormat::pvgisSeriesJson, readPvgisSeriesJson, 38.72, -9.14, 0, 48, 2, 28, 0,
+         10, 10 / 60.0, 0, 3.2, 1.5},
+        // TMY2: fixed columns, degrees and minutes, hour 1 ending at 1:00 local standard time (-6),
+        // the global marked missing by its source flag, the dry bulb and the wind in tenths.
+        {"two_days.tmy2", WeatherFormat::tmy2, readTmy2, 41 + 47 / 60.0, -(87 + 45 / 60.0), -6, 48, 1, 1, 1, 0, 0.5 + 6, 1,
+         -4.9, 4.1, 296},
+    };
+    for (const auto& c : cases) {
+        const std::string text = fixture(c.file);
+        ASSERT_FALSE(text.empty()) << c.file;
+        const WeatherFormat detected = detectWeatherFormat(text);
+        EXPECT_EQ(detected, c.format == WeatherFormat::psm4 ? WeatherFormat::psm3 : c.format) << c.file;
+        WeatherYear year{};
+        WeatherProblem problem{};
+        ASSERT_TRUE(c.reader(text, year, problem)) << c.file << ": " << problem.line << " " << problem.message;
+        EXPECT_EQ(year.format, c.format) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.latitude, c.latitude) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.longitude, c.longitude) << c.file;
+        EXPECT_DOUBLE_EQ(year.site.timeZone, c.timeZone) << c.file;
+        ASSERT_EQ(year.hours.size(), c.rows) << c.file;
+        const WeatherHour& first = year.hours[0];
+        EXPECT_EQ(first.month * 100 + first.day, c.month * 100 + c.day) << c.file;
+        EXPECT_EQ(first.hour * 100 + first.minute, c.hour * 100 + c.minute) << c.file;
+        EXPECT_EQ(first.moment - dayStartMicros(first.year, first.month, first.day),
+                  std::llround(c.firstMomentHours * 3600e6)) << c.file;
+        EXPECT_TRUE(std::isnan(c.temperature) ? std::isnan(first.airTemperature) : first.airTemperature == c.temperature)
+            << c.file << ": " << first.airTemperature;
+        EXPECT_TRUE(std::isnan(c.wind) ? std::isnan(first.windSpeed) : first.windSpeed == c.wind) << c.file;
+        int missingGhi = 0;
+        double brightest = 0;
+        for (const WeatherHour& h : year.hours) {
+            missingGhi += std::isnan(h.ghi);
+            if (!std::isnan(h.ghi)) brightest = std::max(brightest, h.ghi);
+        }
+        EXPECT_EQ(missingGhi, c.missingGhi) << c.file;
+        EXPECT_NEAR(brightest, c.brightest, 1e-9) << c.file;
+        // Through the whole-text entry the two days are no year (the end, or January missing).
+        WeatherYear whole{};
+        EXPECT_FALSE(readWeatherText(text, whole, problem)) << c.file;
+        EXPECT_TRUE(problem.fault == WeatherFault::wrongLength || problem.fault == WeatherFault::notAYear)
+            << c.file << ": " << problem.message;
+    }
+}
+
+// A series of several years, or on a tilted plane, is refused in one line naming what it holds.
+TEST(WeatherReaders, PvgisSeriesOfOneYearOnTheHorizontal) {
+    const std::string csv = fixture("pvgis_series_two_days.csv"), json = fixture("pvgis_series_two_days.json");
+    std::string years = csv;
+    years.insert(years.find("\n\nGb(i)") + 1, "20210101:0010,0.0,0.0,0.0,0.00,3.20,1.50,0.0\n");
+    std::string tilted = csv;
+    tilted.replace(tilted.find("Slope: 0 deg."), 13, "Slope: 38 deg.");
+    std::string tiltedJson = json;
+    tiltedJson.replace(tiltedJson.find("\"value\": 0"), 10, "\"value\": 35");
+    std::string noComponents = csv;
+    noComponents.replace(noComponents.find("time,Gb(i),Gd(i)"), 16, "time,G(i),Gr(i)");
+    const struct {
+        std::string text;
+        long line;
+        const char* says;
+    } cases[] = {
+        {years, 0, "the series holds the years 2020 to 2021; one calendar year is read"},
+        {tilted, 7, "the series is on a plane of slope 38 degrees; the horizontal's (slope 0) is read"},
+        {tiltedJson, 0, "the series is on a plane of slope 35 degrees"},
+        {noComponents, 9, "no columns Gb(i) and Gd(i): ask PVGIS for the radiation components"},
+    };
+    for (const auto& c : cases) {
+        WeatherYear year{};
+        WeatherProblem problem{};
+        EXPECT_FALSE(readWeatherText(c.text, year, problem)) << c.says;
+        EXPECT_EQ(problem.fault, WeatherFault::malformed) << c.says << ": " << problem.message;
+        EXPECT_EQ(problem.line, c.line) << c.says << ": " << problem.message;
+        EXPECT_NE(problem.message.find(c.says), std::string::npos) << c.says << " not in: " << problem.message;
+    }
+}
+
+// A year of 30-minute PSM rows (each hour's value twice) is worked at its own step: each row
+// over its half hour, so its year on a plane is the hourly year's within what the moments move.
+TEST(WeatherReaders, ThirtyMinuteRowsAreAYearAtTheirOwnStep) {
+    const MadeSite site;
+    std::string hourly = "Source,Latitude,Longitude,Time Zone,Elevation,Version\nNSRDB,40.45,-3.55,0,582,3.2.2\n"
+                         "Year,Month,Day,Hour,Minute,GHI,DNI,DHI\n";
+    std::string halves = hourly;
+    char line[128];
+    for (const MadeHour& h : madeHours(site)) {
+        std::snprintf(line, sizeof line, "2019,%d,%d,%d,30,%.2f,%.2f,%.2f\n", h.month, h.day, h.hour, h.ghi, h.dni, h.dhi);
+        hourly += line;
+        for (int m : {15, 45}) {
+            std::snprintf(line, sizeof line, "2019,%d,%d,%d,%d,%.2f,%.2f,%.2f\n", h.month, h.day, h.hour, m, h.ghi, h.dni, h.dhi);
+            halves += line;
+        }
+    }
+    WeatherYear a{}, b{};
+    WeatherProblem problem{};
+    ASSERT_TRUE(readWeatherText(hourly, a, problem)) << problem.line << " " << problem.message;
+    ASSERT_TRUE(readWeatherText(halves, b, problem)) << problem.line << " " << problem.message;
+    EXPECT_EQ(a.stepMinutes, 60);
+    EXPECT_EQ(b.stepMinutes, 30);
+    ASSERT_EQ(b.hours.size(), 17520u);
+    YearResult ya, yb;
+    WeatherSky sa, sb;
+    std::vector<SunVector> scratch;
+    skyOfYear(a, DiffuseSource::measured, sa, scratch);
+    skyOfYear(b, DiffuseSource::measured, sb, scratch);
+    weatherYearOnPlane(a, sa, planeViewOf(30, 0, 0.2), 0, ya);
+    weatherYearOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0, yb);
+    ASSERT_EQ(yb.days.size(), 365u);
+    EXPECT_NEAR(yb.whole.total, ya.whole.total, ya.whole.total * 0.01);
+    EXPECT_NEAR(weatherTotalOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0), yb.whole.total, yb.whole.total * 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A whole synthetic year in TMY2's columns and as a PVGIS series reads through the calendar
+// check: every hour once, in order, the global as written.
+TEST(WeatherReaders, WholeYearsOfTheNewerFormats) {
+    const MadeSite site;
+    const std::vector<MadeHour> hours = madeHours(site);
+    std::string tmy2 = " 08221 MADRID                 ES   1 N 40 27 W   3 33   582\n";
+    std::string series = "Latitude (decimal degrees):\t40.450\nLongitude (decimal degrees):\t-3.550\nElevation (m):\t582\n"
+                         "Slope: 0 deg. \ntime,Gb(i),Gd(i),Gr(i),H_sun,T2m,WS10m,Int\n";
+    char line[256];
+    for (const MadeHour& h : hours) {
+        // TMY2 stamps the hour's end; the values here are whole Wh/m2 as TMY2 writes them.
+        std::snprintf(line, sizeof line, " 19%02d%02d%02d   0   0%4dA7%4dA7%4dA7", h.month, h.day, h.hour + 1,
+                      static_cast<int>(h.ghi), static_cast<int>(h.dni), static_cast<int>(h.dhi));
+        tmy2 += std::string(line) + "\n";
+        std::snprintf(line, sizeof line, "2019%02d%02d:%02d10,%.2f,%.2f,0.0,10.0,8.5,2.0,0.0\n", h.month, h.day, h.hour,
+                      h.ghi - h.dhi, h.dhi);
+        series += line;
+    }
+    series += "\nGb(i): Beam (direct) irradiance on the inclined plane (plane of the array) (W/m2)\n";
+    for (const std::string& text : {tmy2, series}) {
+        WeatherYear year{};
+        WeatherProblem problem{};
+        ASSERT_TRUE(readWeatherText(text, year, problem)) << problem.line << " " << problem.message;
+        EXPECT_EQ(year.hours.size(), 8760u);
+        EXPECT_EQ(year.stepMinutes, 60);
+        double most = 0;
+        for (const WeatherHour& h : year.hours) most = std::max(most, h.ghi);
+        EXPECT_GT(most, 800);
+    }
 }
 
 }  // namespace

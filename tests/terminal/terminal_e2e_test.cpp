@@ -261,10 +261,15 @@ protected:
         keys("Enter");
     }
     // The program's pid, found by its command line among the pane's processes.
+    // The pid of the program started in this test's pane, wherever it stands below the pane's
+    // shell (a job, or under bash -c): the newest heliox4 of the pane's session. Another test
+    // running at the same time has a heliox4 of its own, in a session of its own.
     int programPidByName() {
+        const std::string session = std::to_string(std::atoi(run(tmux("display-message -p -t 0 '#{pane_pid}'")).c_str()));
         int pid = 0;
         waitUntil(deadlineMs, [&] {
-            std::string found = run("pgrep -n -f -- " + quote("^" + std::string(HELIOX4_PROGRAM) + " --terminal"));
+            std::string found = run("pgrep -n -s " + session + " -f -- " +
+                                    quote("^" + std::string(HELIOX4_PROGRAM) + " --terminal"));
             pid = std::atoi(found.c_str());
             return pid > 0;
         });

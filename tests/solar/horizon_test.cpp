@@ -156,6 +156,26 @@ TEST(SunriseHour, WorkedAtTheMiddleOfItsSunlitPart) {
     EXPECT_EQ(sky.hours[4].moment, moment);
     EXPECT_GT(planeHourOf(sky.hours[4], planeViewOf(90, -90, 0)).direct, 300);
     EXPECT_EQ(sky.months[5].daylight, 16);  // 4:00 to 20:00 UTC, both ends' hours included
+
+    // Rows of 30 minutes (values at their middles): the row 4:30-5:00 holds no sunrise and keeps
+    // its moment; the row 4:00-4:30 does not hold it either; a sunrise is sought only within a
+    // row's own step, never across the neighbouring row's.
+    WeatherYear halves{};
+    halves.format = WeatherFormat::pvgisCsv;
+    halves.site = {lat, lon, 0, 0};
+    halves.stepMinutes = 30;
+    for (int k = 0; k < 48; ++k) {
+        const int64_t at = dayStartMicros(2019, 6, 21) + k * 1800000000LL + 900000000LL;
+        halves.hours.push_back({2019, 6, 21, k / 2, k % 2 * 30, 10 + k, at, 800, 413, 60, missingValue, missingValue});
+    }
+    skyOfYear(halves, SkyChoice{DiffuseSource::measured, SkyModel::isotropic, nullptr, 0}, sky, scratch);
+    const int risingRow = static_cast<int>((rise - dayStartMicros(2019, 6, 21)) / 1800000000LL);
+    for (int k = risingRow - 1; k <= risingRow + 1; ++k) {
+        const int64_t from = dayStartMicros(2019, 6, 21) + k * 1800000000LL, to = from + 1800000000LL;
+        EXPECT_GE(sky.hours[k].moment, from) << "row " << k;
+        EXPECT_LE(sky.hours[k].moment, to) << "row " << k;
+        EXPECT_EQ(sky.hours[k].sunlit > 0 && sky.hours[k].sunlit < 1, k == risingRow) << "row " << k;
+    }
 }
 
 TEST(MeasuredHour, InconsistentHoursAreCountedAndSplitByTheModel) {

@@ -141,6 +141,7 @@ PlaneHour planeHourOf(const HourSky& h, const PlaneView& p) {
     out.diffuse = h.diffuse * p.skyView;
     out.reflected = h.ghi * p.groundView;
     out.total = out.direct + out.diffuse + out.reflected;
+    out.cosIncidence = cosIncidence;
     return out;
 }
 

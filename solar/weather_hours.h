@@ -60,6 +60,7 @@ PlaneView planeViewOf(double slope, double azimuth, double reflectance);
 // One hour on the plane, W/m2.
 struct PlaneHour {
     double direct, diffuse, reflected, total;
+    double cosIncidence;  // the beam's angle of incidence on the plane (below 0: from behind)
 };
 
 PlaneHour planeHourOf(const HourSky& hour, const PlaneView& plane);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "table/inputs.h"
+#include "table/pv_options.h"
 #include "table/sweep_grid.h"
 
 struct TableOptions {
@@ -32,6 +33,8 @@ struct TableOptions {
     std::string ktFromPath;     // --kt-from FILE
     bool ktFromGiven;
     int threads;                // --threads N for the sweep; 0 = one per core
+    PvOptions pv;               // --pv KWP and the system's settings, with --weather
+    bool pvGiven, pvMountGiven, pvGammaGiven, pvLossesGiven, pvDcAcGiven;
     std::string error;          // first problem found, empty when none
 };
 

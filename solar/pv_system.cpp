@@ -23,14 +23,26 @@ double coverTransmittance(double cosTheta, const CoverOptics& c) {
            std::exp(-c.extinctionPerMetre * c.thicknessMetres / cosRefracted);
 }
 
+double normalTransmittance(const CoverOptics& c) {
+    const double n = c.refractiveIndex;
+    const double reflectance = std::pow((1 - n) / (1 + n), 2);
+    return (1 - reflectance) * std::exp(-c.extinctionPerMetre * c.thicknessMetres);
+}
+
+// The glass cover's, worked out once: every sunlit hour of a year divides by it.
+const double glassNormalTransmittance = normalTransmittance(glassCover);
+
+bool isGlassCover(const CoverOptics& c) {
+    return c.refractiveIndex == glassCover.refractiveIndex &&
+           c.extinctionPerMetre == glassCover.extinctionPerMetre &&
+           c.thicknessMetres == glassCover.thicknessMetres;
+}
+
 }  // namespace
 
 double iamPhysical(double cosIncidence, const CoverOptics& cover) {
     if (!(cosIncidence > 0)) return 0;  // 90 degrees and beyond: nothing comes through
-    const double n = cover.refractiveIndex;
-    const double normalReflectance = std::pow((1 - n) / (1 + n), 2);
-    const double normal =
-        (1 - normalReflectance) * std::exp(-cover.extinctionPerMetre * cover.thicknessMetres);
+    const double normal = isGlassCover(cover) ? glassNormalTransmittance : normalTransmittance(cover);
     return coverTransmittance(std::min(cosIncidence, 1.0), cover) / normal;
 }
 
@@ -81,10 +93,14 @@ PvSystem pvSystemOf(double kwp, double gammaPercent, double lossesPercent, doubl
 
 PvHour pvHourOf(const PlaneHour& plane, double airTemperature, double windSpeed,
                 const PvSystem& system) {
+    // In the dark the cells sit at the air's temperature and nothing flows: the models give
+    // exactly that, without their exponentials.
+    if (!(plane.total > 0)) return {0, airTemperature, 0, 0};
     PvHour h;
     // Only the beam arrives from one direction; the sky's and the ground's light enter as they
     // are, as the manual's chain has it.
-    h.effective = plane.direct * iamPhysical(plane.cosIncidence) + plane.diffuse + plane.reflected;
+    const double beam = plane.direct > 0 ? plane.direct * iamPhysical(plane.cosIncidence) : 0;
+    h.effective = beam + plane.diffuse + plane.reflected;
     h.cellTemperature = sapmCellTemperature(plane.total, airTemperature, windSpeed, system.mount);
     // A steep gamma takes the factor past zero on a hot cell; a module then gives nothing.
     h.dc = std::max(0.0, pvwattsDc(h.effective, h.cellTemperature, system.dcNameplate, system.gamma) *

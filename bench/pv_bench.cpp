@@ -68,7 +68,8 @@ BENCHMARK(BM_PvYearOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The chain alone on a sunlit hour.
 void BM_PvHour(benchmark::State& bench) {
-    PlaneHour plane{600, 150, 15, 765, 0.8};
+    PlaneHour plane{};
+    plane.direct = 600, plane.diffuse = 150, plane.reflected = 15, plane.total = 765, plane.cosIncidence = 0.8;
     for (auto _ : bench) {
         benchmark::DoNotOptimize(plane);
         benchmark::DoNotOptimize(pvHourOf(plane, 18, 2.5, fiveKw));

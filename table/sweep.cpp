@@ -27,9 +27,9 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
         s.planeAzimuth = points[i].azimuth;
         if (r.weather != nullptr && r.pv != nullptr) {
             const PvSystem system = pvSystemOf(*r.pv);
-            const PvSums sums = pvTotalOnPlane(*r.weather, *r.sky,
-                                               planeViewOf(s.planeSlope, s.planeAzimuth, s.groundReflectance),
-                                               system, r.onlyMonth);
+            const PvSums sums = pvTotalOnPlane(
+                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
+                system, r.onlyMonth);
             points[i].mj = static_cast<float>(sums.planeWh * 3600 / 1000000);
             points[i].kwh = static_cast<float>(sums.planeWh / 1000);
             points[i].acKwh = static_cast<float>(sums.acWh / 1000);
@@ -37,7 +37,8 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
             points[i].performanceRatio = static_cast<float>(performanceRatio(sums, system));
         } else if (r.weather != nullptr) {
             const double total = weatherTotalOnPlane(
-                *r.weather, *r.sky, planeViewOf(s.planeSlope, s.planeAzimuth, s.groundReflectance), r.onlyMonth);
+                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
+                r.onlyMonth);
             points[i].mj = static_cast<float>(total * 3600 / 1000000);
             points[i].kwh = static_cast<float>(total / 1000);
         } else if (r.year) {
@@ -164,6 +165,11 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
     outJsonFloat(r.inputs.groundReflectance);
     if (r.pv != nullptr) outPvInputsJson(*r.pv);
     if (r.weather != nullptr) {
+        if (r.sky->model != SkyModel::isotropic) {
+            outText(", \"sky\": ");
+            outJsonText(skyModelName(r.sky->model));
+        }
+        if (!r.sky->horizon.azimuth.empty()) outText(", \"horizon\": true");
         if (r.onlyMonth != 0) {
             outText(", \"month\": ");
             outInt(r.onlyMonth);

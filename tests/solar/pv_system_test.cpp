@@ -22,6 +22,17 @@ constexpr double pi = 3.14159265358979323846;
 
 double cosDegrees(double d) { return std::cos(d * pi / 180); }
 
+// A plane's hour: the beam, the sky's and the ground's light, their total and the beam's cosine.
+PlaneHour planeHour(double direct, double diffuse, double reflected, double total, double cosIncidence) {
+    PlaneHour p{};
+    p.direct = direct;
+    p.diffuse = diffuse;
+    p.reflected = reflected;
+    p.total = total;
+    p.cosIncidence = cosIncidence;
+    return p;
+}
+
 TEST(PvSystem, CoverLossAgainstHandWorkedAngles) {
     const struct {
         double degrees, iam;
@@ -94,15 +105,15 @@ TEST(PvSystem, WholeHoursWorkedByHand) {
         const PvSystem* system;
         double effective, cell, dc, ac;
     } cases[] = {
-        {"normal incidence", {800, 150, 20, 970, 1}, 25, 1, &fiveKw, 970, 53.502416355801415, 3727.8482018821182,
+        {"normal incidence", planeHour(800, 150, 20, 970, 1), 25, 1, &fiveKw, 970, 53.502416355801415, 3727.8482018821182,
          3583.623513275549},
-        {"60 degrees", {400, 150, 20, 570, cosDegrees(60)}, 15, 3, &fiveKw, 548.401165689045, 29.654051782736857,
+        {"60 degrees", planeHour(400, 150, 20, 570, cosDegrees(60)), 15, 3, &fiveKw, 548.401165689045, 29.654051782736857,
          2315.47922403088, 2228.3917044940968},
-        {"85 degrees", {60, 80, 10, 150, cosDegrees(85)}, 10, 2, &fiveKw, 114.05274901906466, 14.1216284907479,
+        {"85 degrees", planeHour(60, 80, 10, 150, cosDegrees(85)), 10, 2, &fiveKw, 114.05274901906466, 14.1216284907479,
          509.7176559050358, 474.0751183586363},
-        {"above the inverter's rating", {900, 200, 30, 1130, 1}, 5, 6, &oversized, 1130, 28.880736617585217,
+        {"above the inverter's rating", planeHour(900, 200, 30, 1130, 1), 5, 6, &oversized, 1130, 28.880736617585217,
          4785.017505075608, 5000 / 1.3},
-        {"night", {0, 0, 0, 0, -0.4}, 8, 4, &fiveKw, 0, 8, 0, 0},
+        {"night", planeHour(0, 0, 0, 0, -0.4), 8, 4, &fiveKw, 0, 8, 0, 0},
     };
     for (const auto& c : cases) {
         const PvHour h = pvHourOf(c.plane, c.air, c.wind, *c.system);
@@ -113,7 +124,7 @@ TEST(PvSystem, WholeHoursWorkedByHand) {
     }
     // A gamma of -2 %/C past 75 C: no negative DC.
     const PvSystem steep = pvSystemOf(5, -2, 0, 1.2, PvMount::insulatedBack);
-    EXPECT_EQ(pvHourOf({900, 100, 0, 1000, 1}, 60, 0, steep).dc, 0);
+    EXPECT_EQ(pvHourOf(planeHour(900, 100, 0, 1000, 1), 60, 0, steep).dc, 0);
 }
 
 WeatherYear madeYear(const MadeSite& site) {

@@ -129,8 +129,8 @@ TEST(WeatherHour, ClearnessAndFractionAtTheirLimits) {
 }
 
 TEST(WeatherHour, LowSunAndMissingHoursThroughTheYear) {
-    // One PVGIS-like year of zeros but for three hours: one near sunrise (zenith past 87: all
-    // diffuse), one at noon, one missing.
+    // One PVGIS-like year of zeros but for three hours: the one that holds the sunrise (worked
+    // in the part of it with the sun up), one at noon, one missing.
     WeatherYear year{};
     year.format = WeatherFormat::pvgisCsv;
     year.site = {45, 8, 250, 0};
@@ -147,9 +147,12 @@ TEST(WeatherHour, LowSunAndMissingHoursThroughTheYear) {
     WeatherSky sky;
     std::vector<SunVector> scratch;
     skyOfYear(year, DiffuseSource::model, sky, scratch);
-    EXPECT_GT(zenithDegrees(sky.hours[7].sun), 87);
-    EXPECT_EQ(sky.hours[7].diffuse, 5);
-    EXPECT_EQ(sky.hours[7].beamNormal, 0);
+    EXPECT_GT(sky.hours[7].moment, year.hours[7].moment);
+    EXPECT_LT(sky.hours[7].moment, year.hours[7].moment + 1800000000LL);
+    EXPECT_GT(sky.hours[7].sun.up, 0);
+    EXPECT_GT(sky.hours[7].sunlit, 0);
+    EXPECT_LT(sky.hours[7].sunlit, 1);
+    EXPECT_NEAR(sky.hours[7].diffuse + sky.hours[7].beamNormal * sky.hours[7].sun.up, 5, 1e-12);
     EXPECT_GT(sky.hours[11].beamNormal, 0);
     EXPECT_TRUE(std::isnan(sky.hours[12].ghi));
     EXPECT_EQ(sky.months[0].missing, 1);

@@ -3,12 +3,15 @@
 // after the plane's, which stay as they were; the year's energy is its months' and its hours';
 // the sweep ranks planes by AC energy and agrees with the year; JSON carries the same numbers;
 // the chart's bars and line lie where the numbers put them; every bad value ends with status 2
-// and one line; hours without temperature or wind take 20 C and 1 m/s and are reported.
+// and one line; hours without temperature or wind take 20 C and 1 m/s and are reported; under
+// the Perez sky and a horizon each hour's AC is the chain of that hour's plane values, worked
+// here apart from the tool from the hour's printed sun and irradiance.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -390,6 +393,78 @@ TEST(Heliox4TablePv, HoursWithoutTemperatureOrWindTakeTheDefaultsAndAreReported)
     const TableRun noWind = runPv(json.path, with(plane, {"--pv", "5"}));
     const std::string note = "heliox4-table: --weather: the file carries no wind speed; --pv takes 1 m/s for every hour\n";
     EXPECT_EQ(noWind.err.substr(0, note.size()), note) << noWind.err;  // then perhaps the timing check's line
+}
+
+// The chain worked apart from the tool for a 30-degree south plane's hour printed by --hourly:
+// the incidence from the printed zenith and azimuth, the cover's loss in the angle-difference
+// form of Fresnel's equations, the open rack's cell at the file's 10 C and 2 m/s, 5 kWp at
+// DC/AC 1.2 with the default losses. Returns the hour's AC in W.
+double acOfHour(const std::vector<std::string>& f) {
+    const double pi = 3.14159265358979323846, rad = pi / 180;
+    const double zenith = number(f[2]) * rad, azimuth = number(f[3]) * rad, slope = 30 * rad;
+    const double direct = number(f[7]), diffuse = number(f[8]), reflected = number(f[9]), total = number(f[10]);
+    const double cosTheta = std::cos(zenith) * std::cos(slope) + std::sin(zenith) * std::sin(slope) * std::cos(azimuth);
+    auto tau = [&](double theta) {
+        const double n = 1.526, kl = 4 * 0.002;
+        if (theta < 1e-9) return (1 - std::pow((n - 1) / (n + 1), 2)) * std::exp(-kl);
+        const double r = std::asin(std::sin(theta) / n);
+        const double rs = std::pow(std::sin(r - theta) / std::sin(r + theta), 2);
+        const double rp = std::pow(std::tan(r - theta) / std::tan(r + theta), 2);
+        return (1 - (rs + rp) / 2) * std::exp(-kl / std::cos(r));
+    };
+    const double iam = cosTheta > 0 ? tau(std::acos(cosTheta)) / tau(0) : 0;
+    const double effective = direct * iam + diffuse + reflected;
+    const double cell = total * std::exp(-3.56 - 0.075 * 2) + 10 + total / 1000 * 3;
+    const double dc = 5000 * effective / 1000 * (1 - 0.0037 * (cell - 25)) * (1 - 0.14075660688264469);
+    const double acRating = 5000 / 1.2, zeta = dc / (acRating / 0.96);
+    if (dc <= 0) return 0;
+    return std::max(0.0, std::min(acRating, dc * 0.96 / 0.9637 * (-0.0162 * zeta - 0.0059 / zeta + 0.9858)));
+}
+
+TEST(Heliox4TablePv, UnderThePerezSkyAndAHorizonEachHourIsTheChainOfItsPlane) {
+    TempFile epw(madeEpw(MadeSite{}, false));
+    // A hill of 25 degrees from east to south, open elsewhere (elevations every 45 degrees
+    // clockwise from north).
+    const std::string hill = "0,0,25,25,25,0,0,0";
+    for (const std::vector<std::string>& sky :
+         {std::vector<std::string>{"--sky", "perez"}, {"--horizon", hill}, {"--sky", "perez", "--horizon", hill}}) {
+        const std::string what = sky[0] + " " + sky[1] + (sky.size() > 2 ? " " + sky[3] : "");
+        const TableRun hours = runPv(epw.path, with(with(plane, sky), {"--pv", "5", "--hourly", "--month", "3"}));
+        ASSERT_EQ(hours.exitCode, 0) << hours.err;
+        const auto rows = lines(hours.out);
+        const auto header = fields(rows[0]);
+        ASSERT_EQ(header[header.size() - 3] + "," + header[header.size() - 2] + "," + header.back(),
+                  "cell_temp,dc_w,ac_w")
+            << what;
+        int sunlit = 0, blocked = 0;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            const auto f = fields(rows[i]);
+            const double ac = number(f.back());
+            EXPECT_NEAR(ac, acOfHour(f), 0.02 + ac * 2e-5) << what << ": " << rows[i];
+            sunlit += number(f[2]) < 90;
+            blocked += number(f[2]) < 70 && number(f[7]) == 0 && number(f[3]) < 0;  // a morning behind the hill
+        }
+        EXPECT_GT(sunlit, 300) << what;
+        if (sky[0] == "--horizon" || sky.size() > 2) EXPECT_GT(blocked, 10) << what;
+
+        // The year's rows keep the plane's numbers of the same sky; the sweep's point agrees with
+        // the year (planes under the horizon alike).
+        const TableRun bare = runPv(epw.path, with(plane, sky));
+        const TableRun year = runPv(epw.path, with(with(plane, sky), {"--pv", "5"}));
+        ASSERT_EQ(year.exitCode, 0) << year.err;
+        EXPECT_EQ(rowOf(year.out, {"year"})[6], rowOf(bare.out, {"year"})[6]) << what;
+        const TableRun sweep = runPv(epw.path, with(sky, {"--reflectance", "0.2", "--pv", "5", "--azimuth", "0",
+                                                           "--sweep", "slope=20:40:10"}));
+        ASSERT_EQ(sweep.exitCode, 0) << sweep.err;
+        EXPECT_EQ(rowOf(sweep.out, {"30", "0"})[4], rowOf(year.out, {"year"})[12]) << what;
+    }
+    // The hill costs the system energy; Perez's brighter circumsolar sky on a tilted plane gives it.
+    auto yearAc = [&](const std::vector<std::string>& sky) {
+        return number(rowOf(runPv(epw.path, with(with(plane, sky), {"--pv", "5"})).out, {"year"})[12]);
+    };
+    const double open = yearAc({});
+    EXPECT_LT(yearAc({"--horizon", hill}), open);
+    EXPECT_GT(yearAc({"--sky", "perez"}), open);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
     PlotChart chart{};
     const bool alongSlope = r.grid.slope.given;
     const char* period = periodName(r);
-    chart.title = std::string("Total of the ") + period + " on the plane by " +
+    chart.title = std::string(r.pv != nullptr ? "AC energy of the " : "Total of the ") + period + " on the plane by " +
                   (alongSlope ? "slope" : "azimuth");
     chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", " +
                      (r.year ? ktText(r.kt, false, r.onlyMonth)

@@ -9,20 +9,25 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 constexpr double radiansPerDegree = pi / 180;
-// Azimuth steps of the hidden share: a quarter of a degree, finer than any profile is surveyed.
 constexpr int azimuthSteps = 1440;
 
-// The integral over elevation e from 0 to top of max(a cos e + u sin e, 0) cos e: the plane's
-// cosine of incidence towards (e, azimuth) is a cos e + u sin e = r cos(e - d), positive within a
-// half turn of d, and r cos(e - d) cos e integrates to r/2 (sin(2e - d)/2 + e cos d).
-double columnIntegral(double a, double u, double top) {
-    const double r = std::hypot(a, u);
-    if (r == 0 || top <= 0) return 0;
-    const double d = std::atan2(u, a);
-    const double lo = std::max(0.0, d - pi / 2), hi = std::min(top, d + pi / 2);
-    if (hi <= lo) return 0;
-    auto primitive = [&](double e) { return r / 2 * (std::sin(2 * e - d) / 2 + e * std::cos(d)); };
-    return primitive(hi) - primitive(lo);
+// The integral of (a cos e + u sin e) cos e over e: with r cos(e - d) for the cosine of
+// incidence, r/2 (sin(2e - d)/2 + e cos d), written without d.
+double primitive(double a, double u, double e) {
+    return ((a * std::sin(2 * e) - u * std::cos(2 * e)) / 2 + a * e) / 2;
+}
+
+// The integral over e from 0 to the column's top of max(a cos e + u sin e, 0) cos e. The cosine
+// of incidence is a sinusoid of e with zeros a half turn apart, so within a quarter turn it
+// changes sign at most once, where tan e = -a / u.
+double columnIntegral(double a, double u, const HorizonColumn& c) {
+    const double atTop = a * c.cosTop + u * c.sinTop;
+    // Both ends: the primitive at the top from its precomputed sines, at 0 it is -u / 4.
+    const double top = ((a * c.sin2Top - u * c.cos2Top) / 2 + a * c.top) / 2, bottom = -u / 4;
+    if (a >= 0 && atTop >= 0) return top - bottom;
+    if (a < 0 && atTop <= 0) return 0;
+    const double zero = std::atan(-a / u);
+    return a >= 0 ? primitive(a, u, zero) - bottom : top - primitive(a, u, zero);
 }
 
 }  // namespace
@@ -43,14 +48,27 @@ double horizonElevationAt(const HorizonProfile& p, double azimuth) {
     return p.elevation[from] + t * (p.elevation[to] - p.elevation[from]);
 }
 
-double hiddenSkyShare(const HorizonProfile& profile, double east, double north, double up) {
-    double hidden = 0, dome = 0;
+HorizonColumns horizonColumnsOf(const HorizonProfile& profile) {
+    HorizonColumns out{{}, 2 * pi / azimuthSteps};
     for (int k = 0; k < azimuthSteps; ++k) {
         const double azimuth = (k + 0.5) * 360.0 / azimuthSteps;
+        const double top = horizonElevationAt(profile, azimuth) * radiansPerDegree;
+        if (!(top > 0)) continue;
         const double g = azimuth * radiansPerDegree;
-        const double a = east * std::sin(g) + north * std::cos(g);
-        hidden += columnIntegral(a, up, horizonElevationAt(profile, azimuth) * radiansPerDegree);
-        dome += columnIntegral(a, up, pi / 2);
+        out.columns.push_back({std::sin(g), std::cos(g), top, std::sin(top), std::cos(top), std::sin(2 * top),
+                               std::cos(2 * top)});
     }
-    return dome > 0 ? std::min(hidden / dome, 1.0) : 0;
+    return out;
+}
+
+double hiddenSkyShare(const HorizonColumns& h, double east, double north, double up) {
+    const double dome = pi * (1 + up) / 2;
+    if (!(dome > 0)) return 0;
+    double hidden = 0;
+    for (const HorizonColumn& c : h.columns) hidden += columnIntegral(east * c.sinAzimuth + north * c.cosAzimuth, up, c);
+    return std::clamp(hidden * h.width / dome, 0.0, 1.0);
+}
+
+double hiddenSkyShare(const HorizonProfile& profile, double east, double north, double up) {
+    return hiddenSkyShare(horizonColumnsOf(profile), east, north, up);
 }

@@ -79,18 +79,38 @@ void modelSplit(HourSky& h, DiffuseSource source) {
 }
 
 // The moment the sun's geometric elevation crosses 0 between start and end (microseconds), to
-// the second: the first second it is up when rising, the last when setting.
+// the second counted from start: the first second it is up when rising, the last when setting.
+// The sun's height is all but straight over an hour, so false position (Illinois' variant, on
+// whole seconds) takes three or four positions where halving would take twelve.
 int64_t horizonCrossing(int64_t start, int64_t end, bool rising, double latitude, double longitude) {
-    int64_t lo = start, hi = end;  // the sun is on the start's side at lo, on the end's at hi
-    while (hi - lo > microsPerSecond) {
-        const int64_t mid = lo + (hi - lo) / 2 / microsPerSecond * microsPerSecond;
-        if ((sunAt(mid, latitude, longitude).up > 0) == rising) {
-            hi = mid;
+    // g(k) > 0 on the side of the hour's end, k seconds from start.
+    auto g = [&](int64_t k) {
+        const double up = sunAt(start + k * microsPerSecond, latitude, longitude).up;
+        return rising ? up : -up;
+    };
+    int64_t lo = 0, hi = (end - start) / microsPerSecond;
+    double gLo = g(lo), gHi = g(hi);
+    int side = 0;
+    while (hi - lo > 1) {
+        const double at = static_cast<double>(hi - lo) * gLo / (gLo - gHi);
+        // Where the sun's vector and the hour's ends disagree in the last digits, halve.
+        const int64_t k = at > 0 && at < static_cast<double>(hi - lo)
+                              ? std::clamp(lo + static_cast<int64_t>(std::llround(at)), lo + 1, hi - 1)
+                              : lo + (hi - lo) / 2;
+        const double gk = g(k);
+        if (gk > 0) {
+            hi = k;
+            gHi = gk;
+            if (side == -1) gLo /= 2;
+            side = -1;
         } else {
-            lo = mid;
+            lo = k;
+            gLo = gk;
+            if (side == 1) gHi /= 2;
+            side = 1;
         }
     }
-    return rising ? hi : lo;
+    return start + (rising ? hi : lo) * microsPerSecond;
 }
 
 // The middle of the sunlit part of the hour [start, end] whose ends lie on either side of the
@@ -154,6 +174,7 @@ void skyOfYear(const WeatherYear& year, const SkyChoice& choice, WeatherSky& sky
     sky.shift = choice.shift;
     sky.horizon = choice.horizon != nullptr ? *choice.horizon : HorizonProfile{};
     const bool horizon = !sky.horizon.azimuth.empty();
+    sky.horizonColumns = horizonColumnsOf(sky.horizon);
     for (MonthGaps& g : sky.months) g = MonthGaps{};
     for (size_t i = 0; i < n; ++i) {
         const WeatherHour& w = year.hours[i];
@@ -215,7 +236,7 @@ PlaneView planeViewOf(double slope, double azimuth, double reflectance) {
 PlaneView planeViewUnder(const WeatherSky& sky, double slope, double azimuth, double reflectance) {
     PlaneView p = planeViewOf(slope, azimuth, reflectance);
     if (!sky.horizon.azimuth.empty()) {
-        p.isotropicView = p.skyView * (1 - hiddenSkyShare(sky.horizon, p.east, p.north, p.up));
+        p.isotropicView = p.skyView * (1 - hiddenSkyShare(sky.horizonColumns, p.east, p.north, p.up));
     }
     return p;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solar/diffuse_split.h"
+#include "solar/horizon.h"
 #include "solar/period_sums.h"
 #include "solar/sky_models.h"
 #include "solar/solar_position.h"
@@ -66,6 +67,7 @@ struct WeatherSky {
     MonthGaps months[12];
     SkyModel model;
     HorizonProfile horizon;      // empty: none
+    HorizonColumns horizonColumns;  // the profile as every plane's hidden share reads it
     int64_t shift;
 };
 

@@ -4,11 +4,15 @@
 // hidden by a profile, a sunrise hour's moment, an inconsistent measured hour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "solar/horizon.h"
+#include "solar/timing_check.h"
 #include "solar/weather_hours.h"
+#include "tests/support/weather_year_maker.h"
 
 namespace {
 
@@ -50,6 +54,27 @@ TEST(Horizon, HiddenShareOfAHorizontalPlaneIsTheSquaredSineOfAFlatHorizon) {
     const HorizonProfile southRidge = profileOf({0, 80, 100, 260, 280}, {0, 0, 20, 20, 0});
     EXPECT_EQ(hiddenSkyShare(northRidge, south.east, south.north, south.up), 0);
     EXPECT_GT(hiddenSkyShare(southRidge, south.east, south.north, south.up), 0.2);
+}
+
+TEST(Horizon, HiddenShareOfATiltedPlaneAgainstTheDomeSummedCellByCell) {
+    // The integral summed plainly over cells of a tenth of a degree in azimuth and elevation,
+    // max(cos theta, 0) cos e de dphi, against the closed-form columns.
+    const HorizonProfile hills = profileOf({0, 60, 100, 150, 200, 250, 300}, {3, 25, 8, 15, 30, 2, 12});
+    for (const auto& tilt : {std::pair{30.0, 0.0}, std::pair{60.0, -70.0}, std::pair{90.0, 135.0}, std::pair{120.0, 10.0}}) {
+        const PlaneView v = planeViewOf(tilt.first, tilt.second, 0);
+        double hidden = 0;
+        const double step = 0.1 * rad;
+        for (int i = 0; i < 3600; ++i) {
+            const double phi = (i + 0.5) * step;
+            const double top = horizonElevationAt(hills, phi / rad) * rad;
+            for (double e = step / 2; e < top; e += step) {
+                const double cosTheta = std::cos(e) * (v.east * std::sin(phi) + v.north * std::cos(phi)) + v.up * std::sin(e);
+                hidden += std::max(cosTheta, 0.0) * std::cos(e) * step * step;
+            }
+        }
+        const double dome = 3.14159265358979323846 * (1 + v.up) / 2;
+        EXPECT_NEAR(hiddenSkyShare(hills, v.east, v.north, v.up), hidden / dome, 2e-3) << tilt.first << " " << tilt.second;
+    }
 }
 
 // A year of one day's hours at the site, every hour clear: 800 W/m2 global, given diffuse and
@@ -153,6 +178,31 @@ TEST(MeasuredHour, InconsistentHoursAreCountedAndSplitByTheModel) {
     EXPECT_EQ(sky.hours[13].diffuse, 845);
     EXPECT_EQ(sky.hours[11].beamNormal, 700);
     EXPECT_EQ(sky.months[5].modelled, 0);
+}
+
+TEST(TimingCheck, FindsTheShiftThatBalancesTheClearestDays) {
+    // The synthetic year's values stand at the middle of their UTC hours (the sun by local mean
+    // time, within the equation of time's quarter of an hour); PVGIS CSV with the offset 0.5
+    // puts the moments there. Moving the moments by a whole hour either way moves the estimate
+    // back by as much.
+    WeatherYear year{};
+    WeatherProblem problem{};
+    ASSERT_TRUE(readWeatherText(madePvgisCsv(MadeSite{}, 0.5), year, problem)) << problem.message;
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    const double right = estimateTimeShift(year, sky);
+    EXPECT_LE(std::fabs(right), 0.2);
+    for (int hours : {-1, 1}) {
+        skyOfYear(year, SkyChoice{DiffuseSource::model, SkyModel::isotropic, nullptr, hours * 3600000000LL}, sky, scratch);
+        EXPECT_NEAR(estimateTimeShift(year, sky), right - hours, 0.1 + 1e-9) << hours;
+    }
+    // Past two hours the estimate stops at the end of its range; a year of darkness has none.
+    skyOfYear(year, SkyChoice{DiffuseSource::model, SkyModel::isotropic, nullptr, -3 * 3600000000LL}, sky, scratch);
+    EXPECT_EQ(estimateTimeShift(year, sky), 2);
+    for (WeatherHour& h : year.hours) h.ghi = 0;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    EXPECT_TRUE(std::isnan(estimateTimeShift(year, sky)));
 }
 
 }  // namespace

@@ -108,6 +108,37 @@ TEST(Heliox4TableSky, TheModelsThroughTheYearTheSweepAndTheBest) {
     EXPECT_EQ(runWeather(named).out, plain.out);
 }
 
+TEST(Heliox4TableSky, EachOptionWithTheSweepTheBestJsonAndPlot) {
+    const std::vector<std::vector<std::string>> options = {
+        {"--sky", "haydavies"}, {"--sky", "perez"}, {"--diffuse", "erbs"}, {"--horizon", "10,5,20,5"},
+        {"--time-shift", "0.3"}};
+    const std::string chart = epwYear().path + ".png";
+    const std::vector<std::vector<std::string>> modes = {
+        {"--azimuth", "0", "--sweep", "slope=0:90:30"},
+        {"--sweep", "slope=0:90:30,azimuth=-90:90:90", "--best"},
+        {"--sweep", "slope=0:90:45,azimuth=0:90:90", "--json"},
+        {"--slope", "30", "--azimuth", "0", "--json", "--month", "2"},
+        {"--slope", "30", "--azimuth", "0", "--plot", chart},
+        {"--azimuth", "0", "--sweep", "slope=0:90:30", "--plot", chart}};
+    for (const auto& mode : modes) {
+        const TableRun plain = runWeather(mode);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        for (const auto& option : options) {
+            std::vector<std::string> args = mode;
+            args.insert(args.end(), option.begin(), option.end());
+            const TableRun r = runWeather(args);
+            ASSERT_EQ(r.exitCode, 0) << option[0] << " " << mode[0] << ": " << r.err;
+            EXPECT_EQ(r.err, "") << option[0];
+            if (mode.back() == chart) {
+                EXPECT_EQ(readWholeFile(chart).substr(1, 3), "PNG") << option[0] << " " << mode[0];
+                std::remove(chart.c_str());
+            } else {
+                EXPECT_NE(r.out, plain.out) << option[0] << " " << option[1] << " " << mode[0];
+            }
+        }
+    }
+}
+
 TEST(Heliox4TableSky, HourlyPerezPartsAndTheSunriseMoment) {
     const TableRun r = runWeather({"--slope", "90", "--azimuth", "-90", "--sky", "perez", "--hourly", "--month", "3"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -2,7 +2,8 @@
 // A PV system on a weather year in process, on the synthetic clear-sky year: the year on one
 // plane as --weather works it, without and with --pv (goal: with it at most 1.5 times without),
 // both from the file's text and from the read year; the chain alone per hour; one more plane of a
-// --pv sweep.
+// --pv sweep. On a shared machine compare the least processor time of several repetitions:
+//   build/bench/pv_bench --benchmark_repetitions=15
 #include <benchmark/benchmark.h>
 
 #include <string>

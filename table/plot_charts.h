@@ -6,6 +6,7 @@
 
 #include "model/radiation_state.h"
 #include "charts/chart.h"
+#include "solar/pv_year.h"
 #include "table/sweep.h"
 #include "table/year_run.h"
 
@@ -17,6 +18,10 @@ PlotChart dayChart(const RadiationState& s);
 PlotChart yearChart(const YearResult& year, const RadiationState& plane, const float kt[12],
                     bool twelveKt, int onlyMonth);
 
-// The period's total in MJ/m2 against slope, a line per azimuth (against azimuth when only the
-// azimuth is swept), the best plane marked.
+// The period's total in MJ/m2 (a PV system's AC energy in kWh) against slope, a line per azimuth
+// (against azimuth when only the azimuth is swept), the best plane marked.
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& request);
+
+// A PV system's AC energy in kWh as a bar per month (per day of month onlyMonth), the plane's
+// irradiation in kWh/m2 as a line on a second axis.
+PlotChart pvChart(const YearResult& year, const PvYearResult& pv, int onlyMonth, double kwp);

@@ -125,7 +125,9 @@ TEST(Heliox4TablePv, TheYearGainsItsColumnsAndTheHoursAddUpToIt) {
         const auto f = fields(hourRows[i]);
         acWh += number(f[13]);
         EXPECT_LE(number(f[13]), 5000 / 1.2) << hourRows[i];
-        if (number(f[10]) == 0) EXPECT_EQ(f[11] + "," + f[12] + "," + f[13], "10,0,0") << hourRows[i];
+        if (number(f[10]) == 0) {
+            EXPECT_EQ(f[11] + "," + f[12] + "," + f[13], "10,0,0") << hourRows[i];
+        }
     }
     const double june = number(rowOf(pv.out, {"month", "6"})[12]);
     EXPECT_NEAR(acWh / 1000, june, june * 1e-5);
@@ -445,7 +447,9 @@ TEST(Heliox4TablePv, UnderThePerezSkyAndAHorizonEachHourIsTheChainOfItsPlane) {
             blocked += number(f[2]) < 70 && number(f[7]) == 0 && number(f[3]) < 0;  // a morning behind the hill
         }
         EXPECT_GT(sunlit, 300) << what;
-        if (sky[0] == "--horizon" || sky.size() > 2) EXPECT_GT(blocked, 10) << what;
+        if (sky[0] == "--horizon" || sky.size() > 2) {
+            EXPECT_GT(blocked, 10) << what;
+        }
 
         // The year's rows keep the plane's numbers of the same sky; the sweep's point agrees with
         // the year (planes under the horizon alike).

@@ -38,7 +38,9 @@ TEST(PvOptions, EachRangeIncludesItsEndsAndRefusesPastThem) {
         PvOptions pv;
         const std::string problem = readPvOption(c.option, c.text, pv);
         EXPECT_EQ(problem.empty(), c.good) << c.option << " " << c.text << ": " << problem;
-        if (c.good) EXPECT_EQ(pv.*c.field, c.value) << c.option << " " << c.text;
+        if (c.good) {
+            EXPECT_EQ(pv.*c.field, c.value) << c.option << " " << c.text;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // The three charts of heliox4-table: the day's hourly curves, the year's daily totals with the
 // monthly means, and the sweep's total against slope with a line per azimuth.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "model/radiation_state.h"
@@ -20,3 +21,9 @@ PlotChart yearChart(const YearResult& year, const RadiationState& plane, const f
 // The period's total in MJ/m2 against slope, a line per azimuth (against azimuth when only the
 // azimuth is swept), the best plane marked.
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& request);
+
+// The sweep as a map: a cell per plane, azimuth across and slope up, coloured by the period's
+// total in MJ/m2 (period "day", "month" or "year"), the best plane marked. subtitle names the
+// inputs.
+PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string& period,
+                        const std::string& subtitle);

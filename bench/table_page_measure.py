@@ -31,7 +31,7 @@ def process_ms(argv, cwd):
 
 
 def main():
-    site_folder, table, make_year = sys.argv[1:4]
+    site_folder, table, make_year = (os.path.abspath(a) for a in sys.argv[1:4])
     rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     folder = tempfile.mkdtemp(prefix="heliox4-table-measure-")
     year = os.path.join(folder, "year.epw")

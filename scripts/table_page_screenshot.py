@@ -36,8 +36,10 @@ def main():
                                                 " && heliox4TablePage.sweepCsv.length > 0"
                                                 " && document.querySelector('#map-chart svg') !== null"),
                    "the dropped year's answer and best plane")
-        shot = browser.call("Page.captureScreenshot", format="png",
-                            clip={"x": 0, "y": 0, "width": 1000, "height": 1400, "scale": 1})
+        # The whole page, from the form to the best plane's map, at half size.
+        height = browser.evaluate("document.documentElement.scrollHeight")
+        shot = browser.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
+                            clip={"x": 0, "y": 0, "width": 1000, "height": height, "scale": 0.5})
         with open(out, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
     finally:

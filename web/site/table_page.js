@@ -332,19 +332,22 @@
     const started = performance.now();
     const args = argumentsFor(true, false, name);
     const result = run(args, weather);
-    page.sweepMs = performance.now() - started;
     clearDownloads($('sweep-downloads'));
     if (result.status !== 0 || !result.map) {
       $('best').textContent = 'The sweep was refused: ' + (result.error || result.stderr.map(withoutTool).join(' '));
       return;
     }
     page.sweepCsv = result.output;
-    const rows = result.output.trim().split('\n').slice(1).map((l) => l.split(','));
-    let best = null;
-    for (const r of rows) if (best === null || Number(r[2]) > Number(best[2])) best = r;  // the first of the largest
+    // The best plane as --best names it: the command line's own choice and digits.
+    const best = run(args.concat(['--best']), weather);
+    const header = best.status === 0 ? best.output.trim().split('\n')[0].split(',') : [];
+    const row = best.status === 0 ? best.output.trim().split('\n')[1].split(',') : null;
     const period = $('f-month').value ? months[Number($('f-month').value) - 1] : 'the year';
-    $('best').textContent = best
-      ? `Best plane: slope ${best[0]}°, azimuth ${best[1]}°, with ${best[2]} MJ/m² (${best[3]} kWh/m²) in ${period}.`
+    page.sweepMs = performance.now() - started;  // the grid and its best, as the page shows them
+    const extra = row ? header.slice(4).map((h, i) => `${h} ${row[i + 4]}`).join(', ') : '';
+    $('best').textContent = row
+      ? `Best plane: slope ${row[0]}°, azimuth ${row[1]}°, with ${row[2]} MJ/m² (${row[3]} kWh/m²) in ${period}` +
+        (extra ? ` (${extra}).` : '.')
       : '';
     showChart('map-chart', result.map, 'heliox4-table-best-plane-map.svg',
               'The total on every plane of the grid, slope up and azimuth across; the best plane marked.');

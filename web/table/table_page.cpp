@@ -43,8 +43,8 @@ void jsonString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-// The sweep's CSV rows (slope,azimuth,mj,kwh, each the shortest decimal of a float) read back
-// into the points they were written from.
+// The sweep's CSV rows (slope,azimuth,mj,kwh, each the shortest decimal of a float, and any
+// further columns) read back into the points they were written from.
 std::vector<SweepPoint> sweepPoints(const std::string& csv) {
     std::vector<SweepPoint> points;
     size_t at = csv.find('\n');  // after the header
@@ -56,7 +56,7 @@ std::vector<SweepPoint> sweepPoints(const std::string& csv) {
         if (*end == ',') p.azimuth = std::strtof(end + 1, &end);
         if (*end == ',') p.mj = std::strtof(end + 1, &end);
         if (*end == ',') p.kwh = std::strtof(end + 1, &end);
-        if (*end == '\n' || *end == '\0') points.push_back(p);
+        if (*end == '\n' || *end == '\0' || *end == ',') points.push_back(p);
         at = csv.find('\n', at + 1);
     }
     return points;

@@ -50,7 +50,7 @@ constexpr const char* helpText =
     "  Ctrl+Z                         suspend; \"fg\" brings the screen back\n"
     "  Ctrl+L                         draw the whole screen again\n"
     "  Esc then a key                 Alt with that key (ESCDELAY ms, default 100)\n"
-    "Pasted text is typed whole; a signal ends it with status 128 + its number.\n"
+    "Pasted text is typed whole; a signal ends it by that signal (status 128 + N).\n"
     "\n"
     "Options (other words are left to the program; an unknown option ends it):\n"
     "  --terminal                     run in this terminal even with a display\n"

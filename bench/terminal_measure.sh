@@ -129,7 +129,7 @@ paste_ms=$(( $(now_ms) - p0 ))
 printf 'first screen (form)          %6d bytes\n' "$first"
 printf 'idle CPU at the form         %6s %% of a core over %s s   (goal 0.3 %%)\n' "$idle_cpu" "$idle"
 printf 'wake-ups at the form         %6s a second (all threads)   (goal 30)\n' "$wakeups"
-printf '5,000-byte paste             %6d ms until all in the field, no key lost (10 ms a key)\n' "$paste_ms"
+printf '5,000-byte paste             %6d ms until all in the field, no key lost\n' "$paste_ms"
 printf 'one typed key (echo)         %6d bytes            (limit 64)\n' "$key_bytes"
 printf 'new screen (result table)    %6d bytes            (limit 8192)\n' "$screen_bytes"
 printf 'key to screen under tmux     %6d ms median of %d  (of which send-keys ~%d ms)\n' \

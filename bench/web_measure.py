@@ -4,7 +4,9 @@
   - first frame after navigation (navigation start to the first frame on the canvas), median of
     ROUNDS navigations with the cache off;
   - bytes a browser transfers for the whole site with gzip (each file at gzip -9);
-  - CPU the browser uses (every Chromium process, utime + stime) over SECONDS at the form;
+  - CPU the browser uses (every Chromium process, utime + stime) over SECONDS at the form, and
+    over as long on a blank tab in the same run, the floor the page's own cost stands on (goal:
+    the form at most 3% of a core);
   - key to canvas: from the DOM key event to the frame that shows its echo on the canvas, median
     of COUNT letters typed into the first field with Input.dispatchKeyEvent.
 usage: web_measure.py SITE [ROUNDS] [SECONDS] [COUNT]"""
@@ -55,6 +57,13 @@ def main():
     site = Site(site_folder)
     browser = Browser()
     try:
+        # The floor: the same browser on a blank tab, settled, over the same time.
+        time.sleep(2)
+        before = tree_cpu_seconds(browser.process.pid)
+        time.sleep(seconds)
+        blank = tree_cpu_seconds(browser.process.pid) - before
+        print(f"blank tab cpu_seconds={blank:.3f} cpu_percent={100 * blank / seconds:.2f} over {seconds:.0f} s")
+
         browser.call("Network.enable")
         browser.call("Network.setCacheDisabled", cacheDisabled=True)
         firsts = []
@@ -71,7 +80,8 @@ def main():
         before = tree_cpu_seconds(browser.process.pid)
         time.sleep(seconds)
         used = tree_cpu_seconds(browser.process.pid) - before
-        print(f"idle cpu_seconds={used:.3f} cpu_percent={100 * used / seconds:.2f} over {seconds:.0f} s")
+        print(f"idle at the form cpu_seconds={used:.3f} cpu_percent={100 * used / seconds:.2f} over {seconds:.0f} s"
+              f" (goal <= 3), {100 * (used - blank) / seconds:.2f} above the blank tab")
 
         browser.evaluate("heliox4Page.keyToFrame = []")
         for i in range(count):

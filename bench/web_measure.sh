@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The web page's figures beside the native window's, in one run on this machine: first frame,
 # idle CPU at the form and key to screen of the window (tests/e2e/e2e_measure under Xvfb), then
-# the page's in headless Chromium (bench/web_measure.py) with the site's gzip size.
+# the page's in headless Chromium (bench/web_measure.py) with the site's gzip size; the page's
+# idle CPU at the form stands beside a blank tab's in the same browser and run.
 # Usage: bench/web_measure.sh [BUILD_DIR] [IDLE_SECONDS]   (default: build, 10)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -13,9 +13,6 @@
 //   198-205  another calculation: 199 question, 201-204 key loop (202 yes, 203 no), 205 return
 #include "calculator/calculator_dialogue.h"
 
-#include <chrono>
-#include <thread>
-
 #include "calculator/calculator_state.h"
 #include "calculator/calculator_texts.h"
 #include "calculator/result_table.h"
@@ -35,7 +32,6 @@ constexpr uint32_t colorsGiven = 3;
 constexpr uint32_t rowAndColumn = 3;
 constexpr uint32_t columnOnly = 2;
 constexpr uint8_t ruleChar = 196, vertical = 179, shade = 177;
-constexpr std::chrono::milliseconds idleKeyPoll{10};
 
 void colors(uint32_t fore, uint32_t back) { setColors(fore, back, 0, colorsGiven); }
 void cursorTo(int32_t row, int32_t column) { moveCursor(row, column, 0, 0, 0, rowAndColumn); }
@@ -128,8 +124,6 @@ bool readYesNo(const YesNoLines& lines, void (*onYes)()) {
     CalculatorState& c = calculator;
     for (;;) {
         assignString(c.keyAnswer, pollKey());
-        // With no key waiting, rest 10 ms (as line input does) instead of spinning on a core.
-        if (c.keyAnswer->length == 0) std::this_thread::sleep_for(idleKeyPoll);
         endStatement(lines.keyLine);
         for (int test = 0; test < 2; ++test) {
             const bool yesTest = (test == 0) == lines.yesFirst;
@@ -142,6 +136,9 @@ bool readYesNo(const YesNoLines& lines, void (*onYes)()) {
             if (match) return yesTest;
         }
         endStatement(lines.loopEndLine);
+        // An empty poll has run its statements; the next poll waits until a key comes (or an
+        // error, or the exit) instead of spinning on a core.
+        if (c.keyAnswer->length == 0) waitForKeyEntry();
     }
 }
 

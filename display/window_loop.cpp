@@ -58,13 +58,14 @@ int drawnSmoothing = -1;  // smoothScaling of the last redraw; -1 before the fir
 const FrameSlot* frameOnDisplay = nullptr;  // the slot the last redraw showed
 
 // Why no window can be had: one line on stderr naming the display and the reason, and how to
-// run without one, then exit 1.
-constexpr char terminalHint[] = "; heliox4 --terminal runs it in a terminal";
+// run without one when there is a way (setNoWindowAdvice), then exit 1.
+std::string noWindowAdvice;
 [[noreturn]] void noUsableDisplay(const char* name, const char* reason) {
+    const std::string advice = noWindowAdvice.empty() ? std::string() : "; " + noWindowAdvice;
     if (name && *name)
-        std::fprintf(stderr, "heliox4: cannot open the window on the display %s: %s%s\n", name, reason, terminalHint);
+        std::fprintf(stderr, "heliox4: cannot open the window on the display %s: %s%s\n", name, reason, advice.c_str());
     else
-        std::fprintf(stderr, "heliox4: cannot open the window: %s%s\n", reason, terminalHint);
+        std::fprintf(stderr, "heliox4: cannot open the window: %s%s\n", reason, advice.c_str());
     exitProcess(1);
 }
 
@@ -227,6 +228,8 @@ void setFullScreenState(const FullScreenState& state) {
     fullScreenRequest = state.fullScreenRequest;
     smoothScaling = state.smoothScaling;
 }
+
+void setNoWindowAdvice(const std::string& advice) { noWindowAdvice = advice; }
 
 std::string windowDisplayProblem(int argc, char** argv) {
     const char* name = displayArgument(argc, argv);

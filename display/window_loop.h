@@ -19,6 +19,10 @@ void prepareWindowSystem();
 // Opens and closes one connection of its own; exits nothing.
 std::string windowDisplayProblem(int argc, char** argv);
 
+// What the line that says no window can be had adds as the way to run without one (start-up
+// gives the terminal's option when the terminal can be used); empty: nothing.
+void setNoWindowAdvice(const std::string& advice);
+
 // Opens the window and runs freeglut's event loop. With no usable display (none named, no server,
 // no OpenGL, no such display mode) writes one line on stderr and exits with code 1. When the loop returns (the window was closed) the display thread
 // waits for the exit sequence, which ends the process: this call never returns.

@@ -129,6 +129,7 @@ bool keyDownLocked(int32_t code, int32_t tag, uint32_t eventModifiers) {
     }
     if (programPaused.load(std::memory_order_acquire)) {
         programPaused.store(0, std::memory_order_release);  // the key that ends a pause is swallowed
+        wakePausedProgram();
         return false;
     }
     if (code == 13 && m.alt) return true;

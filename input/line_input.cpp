@@ -128,11 +128,13 @@ KeyWait waitForKey(LineInputCall& call, uint8_t* key) {
         *key = ' ';
         return KeyWait::key;
     }
-    // Keys are polled 10 ms apart; while none is there the thread sleeps until one comes (or an
-    // error, or the exit) rather than looking every 10 ms, and polls at once when woken.
+    // A key that already waits (typed ahead, pasted) is polled at once, so waiting keys go in
+    // as fast as they are taken. Otherwise the poll comes after a 10 ms pause; while no key is
+    // there the thread sleeps until one comes (or an error, or the exit) rather than looking
+    // every 10 ms, and polls at once when woken.
     bool woken = false;
     for (;;) {
-        if (!woken) sleepMs(keyWaitMs);
+        if (!woken && keyQueueCount() == 0) sleepMs(keyWaitMs);
         RtString* polled = pollKey();
         bool single = polled->length == 1;
         if (single) *key = polled->text[0];

@@ -27,9 +27,9 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // In a web browser the page is the only front end.
 // Its composer draws the blinking cursor, as the window's does: the passes go on while the
-// program waits.
-// Its printed pages become PDF files to download.
-constexpr FrontEnd web{prepareWebFrontEnd, composeFrame, syncLockKeys, nullptr, runWebFrontEnd, false, &webPageSink};
+// program waits. Each new frame wakes the page, which otherwise sleeps. Its printed pages become
+// PDF files to download.
+constexpr FrontEnd web{prepareWebFrontEnd, composeWebFrame, syncLockKeys, nullptr, runWebFrontEnd, false, &webPageSink};
 #else
 
 // Boxes are our own X11 windows drawn with the VGA font; without a display the stderr line
@@ -39,7 +39,12 @@ void prepareWindow() {
     installX11MessageBoxes(glyphs16);
 }
 
-void runWindow(int argc, char** argv) { openWindow(argc, argv); }
+// Should the window fail after all, its line names the terminal as the way out only when the
+// terminal can be used: never an option that would fail as well.
+void runWindow(int argc, char** argv) {
+    setNoWindowAdvice(terminalFrontEndPossible() ? "heliox4 --terminal runs it in a terminal" : "");
+    openWindow(argc, argv);
+}
 
 // The terminal is taken after the end signals are installed (its restore is chained to them)
 // and is given back by the exit sequence before the last printer page goes out.
@@ -62,6 +67,18 @@ constexpr FrontEnd terminal{prepareTerminalSignals, presentTerminalTurn, nullptr
 #endif
 
 }  // namespace
+
+#ifndef __EMSCRIPTEN__
+std::string nowhereToRunMessage(const std::string& displayProblem, const std::string& terminalProblem) {
+    std::string message = "heliox4: no window and no terminal to run in: " + displayProblem +
+                          ", so run it where an X display with OpenGL is at hand or set DISPLAY to one "
+                          "(ssh -X forwards one over SSH); and " + terminalProblem;
+    // Every other reason of the terminal's names its own fix.
+    if (terminalProblem == terminalNotATerminal)
+        message += ", so start it from a terminal with neither of them redirected";
+    return message + "\n";
+}
+#endif
 
 FrontEndOption frontEndOption(int argc, char** argv) {
     FrontEndOption choice = FrontEndOption::automatic;
@@ -86,9 +103,8 @@ const FrontEnd& chooseFrontEnd(int argc, char** argv) {
     if (problem.empty()) return window;
     const std::string terminalProblem = terminalFrontEndProblem();
     if (!terminalProblem.empty()) {
-        // The window says why it cannot open; a terminal that is one but unusable says why too.
-        if (isatty(0) && isatty(1)) std::fprintf(stderr, "heliox4: cannot run in this terminal: %s\n", terminalProblem.c_str());
-        return window;
+        std::fputs(nowhereToRunMessage(problem, terminalProblem).c_str(), stderr);
+        exitProcess(1);
     }
     std::fprintf(stderr, "heliox4: %s: running in this terminal\n", problem.c_str());
     return terminal;

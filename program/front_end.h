@@ -3,6 +3,8 @@
 // was started from; built for a web browser, the page (web/). Start-up picks one with
 // chooseFrontEnd and wires its steps in.
 #pragma once
+#include <string>
+
 #include "printer/page_sink.h"
 
 struct FrontEnd {
@@ -22,6 +24,10 @@ struct FrontEnd {
 // options on the command line wins.
 enum class FrontEndOption { automatic, terminal, window };
 FrontEndOption frontEndOption(int argc, char** argv);
+
+// With neither a display nor a terminal to run in: the line that names what is missing on each
+// side and the fixes that apply there, never an option that would fail for the same reason.
+std::string nowhereToRunMessage(const std::string& displayProblem, const std::string& terminalProblem);
 
 // The front end this process runs with (in a web browser always the page). Automatic choice of the terminal says so in one line
 // on stderr.

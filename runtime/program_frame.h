@@ -10,6 +10,9 @@
 // The statement check. Holds the thread while paused, parks it for good when the process is
 // going down, and shows the error dialog for a pending error (may not return).
 void checkAfterStatement(int32_t line);
+// Wakes the program held by a pause: the pause was ended (programPaused cleared), or the process
+// is going down. Start-up registers it as a program waker.
+void wakePausedProgram();
 
 // The statement epilogue: calls checkAfterStatement(line) only when an event is pending.
 inline void afterStatement(int32_t line);

@@ -6,6 +6,7 @@
 
 #include "platform/futex_word.h"
 #include "platform/process.h"
+#include "runtime/end_signals.h"
 #include "runtime/program_frame.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_end.h"
@@ -55,7 +56,7 @@ void programThreadMain(void (*program)()) {
     pendingEvent.store(1, std::memory_order_release);
     while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);
     if (hooks.finalPrinterFlush) hooks.finalPrinterFlush();
-    exitProcess(exitCode.load());
+    endProcess(exitCode.load());  // by the ending signal that asked for it, if one did
 }
 
 }  // namespace

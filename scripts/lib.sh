@@ -17,6 +17,9 @@ TEST_PACKAGES=(xvfb xdotool x11-apps x11-utils x11-xkb-utils imagemagick cups cu
 # Chromium, driven headless through the DevTools protocol over python3-websocket.
 WEB_PACKAGES=(emscripten nodejs node-acorn ccache)
 WEB_TEST_PACKAGES=(chromium python3-websocket)
+# Packages the benchmarks under bench/ add (not scripts/test): stress-ng, the CPU hogs beside
+# which bench/typing_under_load.sh runs the typing tests.
+BENCH_PACKAGES=(stress-ng)
 # Packages scripts/fuzz adds: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Packages scripts/package and the package test add: dpkg-buildpackage (dpkg-dev, and

@@ -25,6 +25,23 @@ struct PeriodSums {
     bool incomplete;
 };
 
+// A period's row from its sums in double precision, each rounded once to single: the mean daily
+// MJ/m2 is mj over days (0 for no day), kWh/m2 the total over 1000.
+inline PeriodSums periodSumsOf(int month, int days, double direct, double diffuse, double reflected, double total,
+                               double mj, int missing, bool incomplete) {
+    return {month,
+            days,
+            static_cast<float>(direct),
+            static_cast<float>(diffuse),
+            static_cast<float>(reflected),
+            static_cast<float>(total),
+            static_cast<float>(mj),
+            static_cast<float>(days > 0 ? mj / days : 0),
+            static_cast<float>(total / 1000),
+            missing,
+            incomplete};
+}
+
 struct YearResult {
     std::vector<DaySums> days;
     std::vector<PeriodSums> months;

@@ -25,7 +25,8 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
         s.planeAzimuth = points[i].azimuth;
         if (r.weather != nullptr) {
             const double total = weatherTotalOnPlane(
-                *r.weather, *r.sky, planeViewOf(s.planeSlope, s.planeAzimuth, s.groundReflectance), r.onlyMonth);
+                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
+                r.onlyMonth);
             points[i].mj = static_cast<float>(total * 3600 / 1000000);
             points[i].kwh = static_cast<float>(total / 1000);
         } else if (r.year) {
@@ -130,6 +131,11 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
     outText(", \"reflectance\": ");
     outJsonFloat(r.inputs.groundReflectance);
     if (r.weather != nullptr) {
+        if (r.sky->model != SkyModel::isotropic) {
+            outText(", \"sky\": ");
+            outJsonText(skyModelName(r.sky->model));
+        }
+        if (!r.sky->horizon.azimuth.empty()) outText(", \"horizon\": true");
         if (r.onlyMonth != 0) {
             outText(", \"month\": ");
             outInt(r.onlyMonth);

@@ -11,7 +11,10 @@ void setError(TableOptions& o, const std::string& message) {
     if (o.error.empty()) o.error = message;
 }
 
-enum class Valued { none, input, sweep, input_file, plot, threads, weather, diffuse, kt_from };
+enum class Valued { none, input, sweep, input_file, plot, threads, weather, diffuse, kt_from, sky, horizon, time_shift };
+
+// --time-shift's bounds in hours: a day either way.
+constexpr float mostTimeShift = 24;
 
 struct NamedOption {
     const char* name;
@@ -34,6 +37,9 @@ constexpr NamedOption namedOptions[] = {
     {"hourly", Valued::none, &TableOptions::hourly},
     {"diffuse", Valued::diffuse, &TableOptions::diffuseGiven},
     {"kt-from", Valued::kt_from, &TableOptions::ktFromGiven},
+    {"sky", Valued::sky, &TableOptions::skyGiven},
+    {"horizon", Valued::horizon, &TableOptions::horizonGiven},
+    {"time-shift", Valued::time_shift, &TableOptions::timeShiftGiven},
 };
 
 // Reads --kt's value: one number, or twelve separated by commas (one per month).
@@ -82,7 +88,8 @@ void checkWeatherMode(TableOptions& o) {
         refuse(o.inputGiven, "--input", "cannot be used with --kt-from");
         refuse(o.sweepGiven, "--sweep", "cannot be used with --kt-from");
         refuse(o.plotGiven, "--plot", "cannot be used with --kt-from");
-        refuse(o.year || o.hourly || o.json || o.diffuseGiven, "--kt-from",
+        refuse(o.year || o.hourly || o.json || o.diffuseGiven || o.skyGiven || o.horizonGiven || o.timeShiftGiven,
+               "--kt-from",
                "stands alone: it prints the twelve monthly KTs");
         for (size_t i = 0; i < inputCount; ++i) {
             refuse(o.given[i], std::string("--") + inputFields[i].name, "cannot be used with --kt-from");
@@ -125,6 +132,11 @@ void checkMode(TableOptions& o, const std::string& sweepText) {
     };
     refuse(o.hourly && !o.weatherGiven, "--hourly", "needs --weather");
     refuse(o.diffuseGiven && !o.weatherGiven, "--diffuse", "needs --weather");
+    if (!o.ktFromGiven) {
+        refuse(o.skyGiven && !o.weatherGiven, "--sky", "needs --weather");
+        refuse(o.horizonGiven && !o.weatherGiven, "--horizon", "needs --weather");
+        refuse(o.timeShiftGiven && !o.weatherGiven, "--time-shift", "needs --weather");
+    }
     if (o.weatherGiven || o.ktFromGiven) {
         refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
         refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
@@ -239,12 +251,35 @@ TableOptions parseTableOptions(int argc, char** argv) {
             case Valued::weather: o.weatherPath = text; break;
             case Valued::kt_from: o.ktFromPath = text; break;
             case Valued::diffuse:
-                if (text == "measured" || text == "model") {
+                if (text == "measured" || text == "model" || text == "orgill-hollands" || text == "erbs") {
                     o.diffuseMeasured = text == "measured";
+                    o.diffuseErbs = text == "erbs";
                 } else {
-                    setError(o, "option --diffuse: model or measured, not " + shownValue(text));
+                    setError(o, "option --diffuse: orgill-hollands (or model), erbs or measured, not " +
+                                    shownValue(text));
                 }
                 break;
+            case Valued::sky:
+                if (text == "isotropic") {
+                    o.sky = SkyModel::isotropic;
+                } else if (text == "haydavies") {
+                    o.sky = SkyModel::hayDavies;
+                } else if (text == "perez") {
+                    o.sky = SkyModel::perez;
+                } else {
+                    setError(o, "option --sky: isotropic, haydavies or perez, not " + shownValue(text));
+                }
+                break;
+            case Valued::horizon: o.horizon = text; break;
+            case Valued::time_shift: {
+                float hours = 0;
+                if (readNumber(text, hours) != nullptr || !(hours >= -mostTimeShift && hours <= mostTimeShift)) {
+                    setError(o, "option --time-shift: hours from -24 to 24, not " + shownValue(text));
+                } else {
+                    o.timeShift = hours;
+                }
+                break;
+            }
             case Valued::threads: {
                 threadsGiven = true;
                 float n = 0;

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "solar/sky_models.h"
 #include "table/inputs.h"
 #include "table/sweep_grid.h"
 
@@ -29,6 +30,13 @@ struct TableOptions {
     bool hourly;                // --hourly: a row per hour of the weather year
     bool diffuseMeasured;       // --diffuse measured (else the model's correlation)
     bool diffuseGiven;
+    bool diffuseErbs;           // --diffuse erbs
+    SkyModel sky;               // --sky (isotropic by default)
+    bool skyGiven;
+    std::string horizon;        // --horizon LIST or FILE, as given
+    bool horizonGiven;
+    float timeShift;            // --time-shift HOURS
+    bool timeShiftGiven;
     std::string ktFromPath;     // --kt-from FILE
     bool ktFromGiven;
     int threads;                // --threads N for the sweep; 0 = one per core

@@ -56,25 +56,30 @@ std::string momentText(int64_t moment) {
     return text;
 }
 
-constexpr const char* hourlyNames[] = {"zenith", "azimuth", "ghi", "diffuse_horizontal", "beam_normal",
-                                       "direct", "diffuse", "reflected", "total"};
-constexpr int hourlyValues = 9;
+// The Perez sky's parts of the diffuse follow the plane's four values when it is chosen.
+constexpr const char* hourlyNames[] = {"zenith",  "azimuth", "ghi",       "diffuse_horizontal", "beam_normal",
+                                       "direct",  "diffuse", "reflected", "total",
+                                       "circumsolar", "horizon_band", "isotropic"};
+constexpr int hourlyValues = 12;
 constexpr int firstLeftOut = 2;  // from ghi on, a missing hour's values are empty (null)
+
+int hourlyCount(const WeatherSky& sky) { return sky.model == SkyModel::perez ? 12 : 9; }
 
 void hourValues(const HourSky& h, const PlaneView& plane, double v[hourlyValues]) {
     const PlaneHour p = planeHourOf(h, plane);
     const double all[] = {zenithDegrees(h.sun), azimuthDegrees(h.sun), h.ghi, h.diffuse, h.beamNormal,
-                          p.direct, p.diffuse, p.reflected, p.total};
+                          p.direct, p.diffuse, p.reflected, p.total, p.circumsolar, p.horizonBand, p.isotropic};
     std::copy(all, all + hourlyValues, v);
 }
 
 }  // namespace
 
 void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth) {
+    const int count = hourlyCount(sky);
     outText("stamp,moment");
-    for (const char* name : hourlyNames) {
+    for (int k = 0; k < count; ++k) {
         outText(",");
-        outText(name);
+        outText(hourlyNames[k]);
     }
     outText("\n");
     double v[hourlyValues];
@@ -83,9 +88,9 @@ void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneV
         if (onlyMonth != 0 && w.month != onlyMonth) continue;
         outText(stampText(w));
         outText(",");
-        outText(momentText(w.moment));
+        outText(momentText(sky.hours[i].moment));
         hourValues(sky.hours[i], plane, v);
-        for (int k = 0; k < hourlyValues; ++k) {
+        for (int k = 0; k < count; ++k) {
             outText(",");
             if (k < firstLeftOut || !missing(sky.hours[i].ghi)) outFloat(static_cast<float>(v[k]));
         }
@@ -94,6 +99,7 @@ void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneV
 }
 
 void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth) {
+    const int count = hourlyCount(sky);
     outText("[\n");
     bool first = true;
     double v[hourlyValues];
@@ -104,9 +110,9 @@ void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const Plane
         first = false;
         outJsonText(stampText(w));
         outText(", \"moment\": ");
-        outJsonText(momentText(w.moment));
+        outJsonText(momentText(sky.hours[i].moment));
         hourValues(sky.hours[i], plane, v);
-        for (int k = 0; k < hourlyValues; ++k) {
+        for (int k = 0; k < count; ++k) {
             outText(", \"");
             outText(hourlyNames[k]);
             outText("\": ");

@@ -14,8 +14,10 @@
 #include "table/table_output.h"
 #include "table/weather_output.h"
 #include "weather/weather_file.h"
+#include "solar/timing_check.h"
 #include "solar/weather_hours.h"
 #include "table/year_run.h"
+#include "weather/horizon_file.h"
 
 namespace {
 
@@ -66,6 +68,13 @@ void reportGaps(const WeatherYear& year, const WeatherSky& sky, const char* opti
                          weatherToolName, option, monthNames[m], g.missing, g.missingDaylight, g.daylight, where,
                          g.firstLine, flagged ? "; the month is flagged incomplete" : "");
         }
+        if (g.inconsistent > 0) {
+            std::fprintf(stderr,
+                         "%s: %s: %s: %d hours whose diffuse exceeds the global (by more than 5%% + 5 W/m2) "
+                         "or whose beam normal exceeds the extraterrestrial, the first at %s %ld, take the "
+                         "correlation's\n",
+                         weatherToolName, option, monthNames[m], g.inconsistent, where, g.firstInconsistentLine);
+        }
         if (g.modelled > 0) {
             std::fprintf(stderr,
                          "%s: %s: %s: %d hours without the file's diffuse or beam normal, the first at "
@@ -73,6 +82,49 @@ void reportGaps(const WeatherYear& year, const WeatherSky& sky, const char* opti
                          weatherToolName, option, monthNames[m], g.modelled, where, g.firstModelledLine);
         }
     }
+}
+
+// A horizon file is read whole up to this size: a profile of 3600 points is far smaller.
+constexpr size_t horizonFileLimit = 1 << 20;
+
+// --horizon's profile: the list itself, or the file it names; on failure one line on stderr.
+bool loadHorizon(const std::string& given, HorizonProfile& profile) {
+    std::string problem;
+    if (looksLikeHorizonList(given)) {
+        if (readHorizonList(given, profile, problem)) return true;
+        std::fprintf(stderr, "%s: --horizon: %s\n", weatherToolName, problem.c_str());
+        return false;
+    }
+    std::FILE* in = std::fopen(given.c_str(), "rb");
+    if (in == nullptr) {
+        std::fprintf(stderr, "%s: --horizon: cannot open %s: %s\n", weatherToolName, given.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() <= horizonFileLimit) text.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        problem = "cannot read the file";
+    } else if (text.size() > horizonFileLimit) {
+        problem = "longer than 1 MiB: not a horizon";
+    } else if (readHorizonText(text, profile, problem)) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: --horizon: %s: %s\n", weatherToolName, given.c_str(), problem.c_str());
+    return false;
+}
+
+// One line when the file's light stands notably off the moments it is worked at.
+void reportTiming(const WeatherYear& year, const WeatherSky& sky) {
+    const double shift = estimateTimeShift(year, sky);
+    if (!(std::fabs(shift) >= timingNotableShift - 1e-9)) return;
+    std::fprintf(stderr,
+                 "%s: --weather: the irradiance looks %.1f h %s than the moments it is worked at (the "
+                 "clearest days' mornings and afternoons balance there); --time-shift %.1f would move it\n",
+                 weatherToolName, std::fabs(shift), shift > 0 ? "later" : "earlier", shift);
 }
 
 int runKtFrom(const TableOptions& o) {
@@ -95,13 +147,20 @@ int runKtFrom(const TableOptions& o) {
 }
 
 int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
+    HorizonProfile horizon;
+    if (o.horizonGiven && !loadHorizon(o.horizon, horizon)) return exitNotRead;
     WeatherYear year;
     int status = 0;
     if (!loadWeather(o.weatherPath, "--weather", year, status)) return status;
     WeatherSky sky;
     std::vector<SunVector> scratch;
-    skyOfYear(year, o.diffuseMeasured ? DiffuseSource::measured : DiffuseSource::model, sky, scratch);
+    const DiffuseSource source = o.diffuseMeasured ? DiffuseSource::measured
+                                 : o.diffuseErbs   ? DiffuseSource::erbs
+                                                   : DiffuseSource::model;
+    const int64_t shift = std::llround(static_cast<double>(o.timeShift) * 3600) * 1000000;
+    skyOfYear(year, SkyChoice{source, o.sky, o.horizonGiven ? &horizon : nullptr, shift}, sky, scratch);
     reportGaps(year, sky, "--weather");
+    reportTiming(year, sky);
 
     const int onlyMonth = o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
     RadiationState inputs{};
@@ -109,7 +168,7 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
     inputs.planeAzimuth = o.values[inAzimuth];
     inputs.groundReflectance = o.values[inReflectance];
     inputs.latitude = static_cast<float>(year.site.latitude);
-    const PlaneView plane = planeViewOf(inputs.planeSlope, inputs.planeAzimuth, inputs.groundReflectance);
+    const PlaneView plane = planeViewUnder(sky, inputs.planeSlope, inputs.planeAzimuth, inputs.groundReflectance);
     const std::string site = std::string(weatherFormatName(year.format)) + " weather year at latitude " +
                              floatText(static_cast<float>(year.site.latitude)) + "\xC2\xB0, longitude " +
                              floatText(static_cast<float>(year.site.longitude)) + "\xC2\xB0";
@@ -141,7 +200,18 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
             outJsonFloat(inputs.planeSlope);
             outText(", \"reflectance\": ");
             outJsonFloat(inputs.groundReflectance);
-            outText(o.diffuseMeasured ? ", \"diffuse\": \"measured\"" : ", \"diffuse\": \"model\"");
+            outText(o.diffuseMeasured ? ", \"diffuse\": \"measured\""
+                    : o.diffuseErbs   ? ", \"diffuse\": \"erbs\""
+                                      : ", \"diffuse\": \"model\"");
+            if (o.skyGiven) {
+                outText(", \"sky\": ");
+                outJsonText(skyModelName(o.sky));
+            }
+            if (o.horizonGiven) outText(", \"horizon\": true");
+            if (o.timeShiftGiven) {
+                outText(", \"time_shift\": ");
+                outJsonFloat(o.timeShift);
+            }
             if (onlyMonth != 0) {
                 outText(", \"month\": ");
                 outInt(onlyMonth);

@@ -21,17 +21,7 @@ struct Accumulator {
         mj += d.dailyMJ;
     }
     PeriodSums sums(int month) const {
-        return {month,
-                days,
-                static_cast<float>(direct),
-                static_cast<float>(diffuse),
-                static_cast<float>(reflected),
-                static_cast<float>(total),
-                static_cast<float>(mj),
-                static_cast<float>(days > 0 ? mj / days : 0),
-                static_cast<float>(total / 1000),
-                0,
-                false};
+        return periodSumsOf(month, days, direct, diffuse, reflected, total, mj, 0, false);
     }
 };
 

@@ -113,6 +113,13 @@ void setEightBitCharset(const char* codeset) {
 
 char32_t eightBitCharacter(uint8_t byte) { return byte < 128 ? byte : eightBitCharacters[byte - 128]; }
 
+bool typedAsUtf8(const std::string& codeset) {
+    std::string folded;
+    for (char c : codeset)
+        if (c != '-' && c != '_') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded == "utf8" || folded == "ansix3.41968" || folded == "ascii" || folded == "usascii";
+}
+
 std::string codesetOfLocaleName(const char* name) {
     if (name == nullptr) return {};
     std::string s = name;

@@ -33,6 +33,11 @@ char32_t eightBitCharacter(uint8_t byte);
 // be loaded, as happens with a locale forwarded over SSH that this machine has not generated,
 // the set that LC_ALL, LC_CTYPE or LANG names ("en_US.UTF-8" is UTF-8); ASCII without any.
 std::string localeCodeset();
+// Whether the terminal's typed bytes above 127 are read as UTF-8: in a UTF-8 locale, and in one
+// whose set is ASCII (the C and POSIX locales), which has no byte above 127 of its own, so that
+// such bytes can only be a UTF-8 terminal's (its letters typed with LANG=C).
+bool typedAsUtf8(const std::string& codeset);
+
 // The character set a locale name names: the part after the point, before any "@"; "UTF-8"
 // for every spelling of it (utf8, UTF8, utf-8); empty when the name has none.
 std::string codesetOfLocaleName(const char* name);

@@ -51,7 +51,8 @@ std::atomic<int> frontState{frontClosed};
 
 constexpr int inFd = 0, outFd = 1;
 TerminalCaps caps;
-bool utf8 = false;
+bool utf8 = false;       // the page is sent as UTF-8
+bool typedUtf8 = false;  // typed bytes above 127 are read as UTF-8
 termios savedSettings{};
 // What puts the terminal back, made once so that a signal handler only writes it: plain
 // attributes, the cursor shown, keypad mode off, the main screen.
@@ -67,6 +68,10 @@ std::atomic<bool> smallMessageShown{false};  // the "needs a terminal of" line i
 
 std::atomic<bool> sizeChanged{false};  // SIGWINCH
 std::atomic<bool> takeAgain{false};    // a key after an OK box: the next turn takes the terminal again
+// Our process group is in the background (continued by bg or kill, or started with &): the
+// terminal is another group's, so nothing is sent, set or read until fg gives it back.
+std::atomic<bool> awaitingForeground{false};
+constexpr int foregroundLookMs = 200;  // how often the key loop looks for fg meanwhile
 
 // The key loop's own signals: stop, continue and size change are blocked in every thread and
 // read here from a signalfd, so that none lands on a thread in the middle of a sequence.
@@ -177,10 +182,17 @@ void installFaultHandlers() {
     for (int number : {SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigaction(number, &action, nullptr);
 }
 
+// Whether our process group has the terminal. A terminal that is not our controlling one has no
+// foreground group to ask about: it is ours.
+bool inForeground() {
+    const pid_t group = tcgetpgrp(inFd);
+    return group < 0 || group == getpgrp();
+}
+
 // Under outputLock. The page (with a box over it) as it stands, sent where it changed.
 void presentLocked() {
     int state = frontState.load();
-    if (state == frontLeft && takeAgain.exchange(false)) {
+    if (state == frontLeft && !awaitingForeground.load() && takeAgain.exchange(false)) {
         enterTerminal();
         state = frontActive;
     }
@@ -258,11 +270,40 @@ void repaint() {
     presentLocked();
 }
 
+// Under outputLock. After a stop, at the start, or when fg has given the terminal back: from the
+// state `from` (frontLeft: we had given the terminal back; frontActive: we were stopped without
+// giving it back, by SIGSTOP) the terminal is taken again and the page drawn whole, when our
+// process group is in the foreground. In the background nothing is touched, not even to give
+// back what the shell took over when we stopped: the key loop waits for fg. Setting the terminal
+// from the background would only stop the process again (SIGTTOU), so that an ending signal
+// that continued it (kill %1) could never end it.
+void takeTerminalBack(int from) {
+    if (frontState.load() != from) {
+        presentLocked();
+        return;
+    }
+    if (!inForeground()) {
+        int active = frontActive;
+        frontState.compare_exchange_strong(active, frontLeft);
+        awaitingForeground.store(true);
+        return;
+    }
+    awaitingForeground.store(false);
+    if (from == frontActive) {
+        enterTerminal();  // the shell may have changed the settings and drawn over the page
+    } else {
+        int left = frontLeft;
+        if (frontState.compare_exchange_strong(left, frontClosed)) enterTerminal();
+    }
+    presentLocked();
+}
+
 // Ctrl+Z, or a stop sent from outside: the terminal is put back and the whole process group
 // stops, as job-control programs do, so that a parent that is not a job-control shell
 // (bash -c) stops with it and the shell above takes the terminal; fg continues the group and
-// the screen is drawn again. In an orphaned process group the stop does not happen and the
-// program simply goes on.
+// the screen is drawn again. Continued in the background (bg, or kill %1, which continues the
+// job after its signal) the program waits for fg without touching the terminal. In an orphaned
+// process group the stop does not happen and the program simply goes on.
 void suspend() {
     {
         std::lock_guard<std::mutex> hold(outputLock);
@@ -278,9 +319,7 @@ void suspend() {
     pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     std::lock_guard<std::mutex> hold(outputLock);
-    int left = frontLeft;
-    if (frontState.compare_exchange_strong(left, frontClosed)) enterTerminal();
-    presentLocked();
+    takeTerminalBack(frontLeft);
 }
 
 void takeSignals() {
@@ -290,11 +329,10 @@ void takeSignals() {
         switch (info[k].ssi_signo) {
         case SIGTSTP: suspend(); break;
         case SIGCONT: {
-            // Continued after a stop that was not ours (SIGSTOP): the shell may have changed the
-            // terminal's settings and drawn over the page meanwhile.
+            // Continued after a stop that was not ours (SIGSTOP), or fg after bg: the shell may
+            // have changed the terminal's settings and drawn over the page meanwhile.
             std::lock_guard<std::mutex> hold(outputLock);
-            if (frontState.load() == frontActive) enterTerminal();
-            presentLocked();
+            takeTerminalBack(awaitingForeground.load() ? frontLeft : frontActive);
             break;
         }
         case SIGWINCH: {
@@ -326,7 +364,7 @@ void takeKey(const TerminalKey& key) {
         repaint();
     } else if (key.code == keyBreak) {
         if (!offerKeyToTerminalBox(key)) deliverTerminalKey(key);
-    } else if (!holdKey(&waitingKeys, key)) {
+    } else if (holdKey(&waitingKeys, key) == KeyHold::refusedFirst) {
         ringBell();
     }
 }
@@ -349,7 +387,7 @@ void handOverWaitingKeys() {
 bool terminalFrontEndPossible() { return terminalFrontEndProblem().empty(); }
 
 std::string terminalFrontEndProblem() {
-    if (!isatty(inFd) || !isatty(outFd)) return "standard input and output are not a terminal";
+    if (!isatty(inFd) || !isatty(outFd)) return terminalNotATerminal;
     TerminalCaps probe;
     if (loadTerminalCaps(nullptr, outFd, &probe)) return {};
     std::string problem = terminalTypeProblem(nullptr);
@@ -370,6 +408,7 @@ bool openTerminalFrontEnd() {
     // 8-bit set where it has the page's characters, ASCII stand-ins for the rest.
     const std::string codeset = localeCodeset();
     utf8 = codeset == "UTF-8";
+    typedUtf8 = typedAsUtf8(codeset);
     setEightBitCharset(utf8 ? nullptr : codeset.c_str());
     std::string restore;
     appendCap(restore, caps.exitAttributes);
@@ -397,8 +436,10 @@ bool openTerminalFrontEnd() {
     terminalBoxRedraw = redrawForBox;
     terminalBoxLeaveScreen = leaveForBox;
     {
+        // Started in the background (heliox4 --terminal &): the terminal is taken at fg.
         std::lock_guard<std::mutex> hold(outputLock);
-        enterTerminal();
+        frontState.store(frontLeft);
+        takeTerminalBack(frontLeft);
     }
     setEndSignalRestore(restoreForEndSignal);
     addProgramWaker(wakeTerminalBoxes);
@@ -424,7 +465,7 @@ void closeTerminalFrontEnd() {
 
 void runTerminalKeyLoop() {
     KeyDecoder decoder;
-    decoder.utf8 = utf8;
+    decoder.utf8 = typedUtf8;
     decoder.sequences = &caps.keys;
     // Over a slow link the bytes of one key can come apart: the wait for the rest of a sequence
     // follows ncurses' ESCDELAY.
@@ -433,12 +474,20 @@ void runTerminalKeyLoop() {
     uint8_t buffer[4096];
     int64_t pendingSince = 0;  // when the decoder's waiting bytes came
     for (;;) {
-        pollfd fds[3] = {{inFd, POLLIN, 0}, {signalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        // In the background the terminal is not read (that would stop the process, SIGTTIN),
+        // and nothing says when fg gives it back unless the job was stopped: the loop looks
+        // every foregroundLookMs.
+        const bool background = awaitingForeground.load();
+        pollfd fds[3] = {{background ? -1 : inFd, POLLIN, 0}, {signalFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         // While keys wait for room the terminal is still read: Ctrl+C must get through.
-        int timeout = -1;
+        int timeout = background ? foregroundLookMs : -1;
         if (!decoder.pending.empty()) timeout = int(std::max<int64_t>(0, pendingSince + escapeWait - monotonicMs()));
         int ready = timeout == 0 ? 0 : poll(fds, 3, timeout);
         if (frontState.load() == frontFinished) parkKeyLoop();  // the shell's keys are not ours
+        if (background && inForeground()) {
+            std::lock_guard<std::mutex> hold(outputLock);
+            if (awaitingForeground.load()) takeTerminalBack(frontLeft);
+        }
         if (ready < 0) {
             if (errno == EINTR) continue;
             parkKeyLoop();

@@ -4,7 +4,7 @@
 // from and the keys read from it. The terminal goes to raw mode and its alternate screen while
 // the program runs and is put back as it was on every way out: the end of the program, a close
 // request or end signal, Ctrl+C (Break), a critical error, a fault; Ctrl+Z suspends and a resume
-// redraws.
+// in the foreground redraws.
 #pragma once
 #include <string>
 
@@ -14,6 +14,8 @@
 bool terminalFrontEndPossible();
 // Why not, as one line for the user (what to install or set); empty when it is possible.
 std::string terminalFrontEndProblem();
+// The reason terminalFrontEndProblem gives when standard input or output is not a terminal.
+inline constexpr char terminalNotATerminal[] = "standard input and output are not a terminal";
 
 // Start-up, on the first thread before any other thread exists: the stop, continue and
 // size-change signals are blocked, so that every thread started later has them blocked too and
@@ -36,5 +38,7 @@ void closeTerminalFrontEnd();
 // a box that waits for an answer). Keys that find the key queue full (a paste) wait here, in
 // order, and go in as the program takes keys; so do keys typed while the terminal is too small.
 // It also takes the stop (Ctrl+Z), continue and size-change signals, and Ctrl+L, which draws
-// the whole screen again. Never returns: the process ends through the exit sequence.
+// the whole screen again. While the process group is in the background (after bg, or started
+// with &) it neither reads nor sets the terminal and looks for fg five times a second. Never
+// returns: the process ends through the exit sequence.
 [[noreturn]] void runTerminalKeyLoop();

@@ -4,10 +4,14 @@
 #include "input/key_queue.h"
 #include "terminal/terminal_dialog.h"
 
-bool holdKey(WaitingKeys* waiting, const TerminalKey& key) {
-    if (waiting->keys.size() >= waiting->limit) return false;
+KeyHold holdKey(WaitingKeys* waiting, const TerminalKey& key) {
+    if (waiting->keys.size() >= waiting->limit) {
+        if (waiting->refused) return KeyHold::refused;
+        waiting->refused = true;
+        return KeyHold::refusedFirst;
+    }
     waiting->keys.push_back(key);
-    return true;
+    return KeyHold::held;
 }
 
 bool handOverKeys(WaitingKeys* waiting, bool held) {
@@ -19,5 +23,6 @@ bool handOverKeys(WaitingKeys* waiting, bool held) {
         }
         waiting->keys.pop_front();
     }
+    if (waiting->keys.empty()) waiting->refused = false;
     return !waiting->keys.empty();
 }

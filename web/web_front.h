@@ -10,6 +10,10 @@
 // toggle for Alt+Enter.
 void prepareWebFrontEnd();
 
+// The service pass's composition step: composes a frame as the window's does and, when a new
+// one is ready, wakes the page's main thread, which draws only then.
+void composeWebFrame();
+
 // The first thread, once start-up is done: it has nothing more to do in the browser (the page's
 // main thread runs the presentation) and waits for good.
 [[noreturn]] void runWebFrontEnd(int argc, char** argv);

@@ -27,6 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "printer/printer_page.h"
+#include "runtime/program_frame.h"
 #include "runtime/rt_string.h"
 #include "runtime/run_errors.h"
 #include "runtime/thread_flags.h"
@@ -81,6 +82,9 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     }));
     EXPECT_EQ(rowText(11, 43, 8), "? Madrid");
     EXPECT_EQ(calculator.radiation.clearnessIndex, 0.5f);
+    // With no key, the question sleeps until one comes instead of polling (where a front end's
+    // service pass may rest too).
+    EXPECT_TRUE(waitFor([] { return programWaitsForKey(); })) << "the confirmation polls instead of waiting";
 
     // Keys that are not an answer leave the question: each is taken and the loop goes round
     // (a key taken as an answer would leave the loop instead); S gives the result screen.
@@ -100,8 +104,10 @@ TEST_F(CalculatorCycle, FormResultScreenAndTheQuestionsOnThePage) {
     EXPECT_EQ(rowText(20, 3, 16), "  19.90 MJ/m\xFD" "dia");
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(attrAt(17, c), whiteOnBlue) << c;
 
+    EXPECT_TRUE(waitFor([] { return programWaitsForKey(); })) << "the print question polls instead of waiting";
     typeKeys("n");
     ASSERT_TRUE(waitFor([] { return rowText(22, 18, 46) == "      Desea realizar otros c\xA0lculos     (S/N) "; }));
+    EXPECT_TRUE(waitFor([] { return programWaitsForKey(); })) << "the last question polls instead of waiting";
     typeKeys("s");
     ASSERT_TRUE(waitFor([] { return rowText(11, 43, 2) == "? "; }));
     // A new cycle: blue screen, fields blank, every result cleared.

@@ -167,8 +167,8 @@ TEST_F(CalculatorPrinting, ReportReachesThePrinterWhenTheProgramEnds) {
 }
 
 // The end of the desktop session (SIGTERM), Ctrl+C in the terminal (SIGINT) and the terminal
-// going away (SIGHUP) end the program through the close button's road, with the status 128 + N
-// that tells a script it was ended from outside.
+// going away (SIGHUP) end the program through the close button's road, and then by the signal
+// itself (a shell's status 128 + N), which tells a script it was ended from outside.
 TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithTheirStatus) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signalNumber);
@@ -180,6 +180,7 @@ TEST_F(CalculatorEndToEnd, EndSignalsDuringInputEndWithTheirStatus) {
         int code = -1;
         ASSERT_TRUE(waitForExit(&calc.program, 5000, &code));
         EXPECT_EQ(code, 128 + signalNumber);
+        EXPECT_EQ(calc.program.endSignal, signalNumber) << "it exited instead of dying by the signal";
         EXPECT_EQ(readFile(calc.program.stderrPath), "");
     }
 }

@@ -79,8 +79,10 @@ TEST_F(DisplayLoss, ServerGoneWhileTheFormWaitsEndsWithCodeOne) {
     }
 }
 
-// heliox4 started where no window can be had: one line naming the display and the reason,
-// code 1, within moments.
+// heliox4 started where no window can be had, and with no terminal either (its output goes to
+// /dev/null): one line naming the display and the reason, what the terminal lacks, and the fixes
+// that apply (never --terminal, which would fail as well), code 1, within moments. With --window
+// the window's own line, which offers no terminal either.
 TEST(NoDisplay, OneLineNamingTheDisplayAndTheReasonThenCodeOne) {
     // A display number nobody serves.
     int unused = 190;
@@ -88,26 +90,31 @@ TEST(NoDisplay, OneLineNamingTheDisplayAndTheReasonThenCodeOne) {
     while (unused < 400 && stat(("/tmp/.X11-unix/X" + std::to_string(unused)).c_str(), &st) == 0) ++unused;
     const std::string dead = ":" + std::to_string(unused);
     struct Case {
-        std::string environment, expected;
+        std::string environment, options, expected;
     };
-    const std::string hint = "; heliox4 --terminal runs it in a terminal\n";
+    const std::string fixes =
+        ", so run it where an X display with OpenGL is at hand or set DISPLAY to one (ssh -X forwards one over SSH); "
+        "and standard input and output are not a terminal, so start it from a terminal with neither of them "
+        "redirected\n";
+    const std::string nowhere = "heliox4: no window and no terminal to run in: no usable display";
     std::vector<Case> cases = {
-        {"env -u DISPLAY", "heliox4: cannot open the window: DISPLAY is not set (no X display to show it on)" + hint},
-        {"env DISPLAY=" + dead,
-         "heliox4: cannot open the window on the display " + dead + ": no X server answers there, or it refused the connection" + hint},
+        {"env -u DISPLAY", "", nowhere + " (DISPLAY is not set (no X display to show it on))" + fixes},
+        {"env DISPLAY=" + dead, "",
+         nowhere + " " + dead + " (no X server answers there, or it refused the connection)" + fixes},
+        {"env -u DISPLAY", " --window", "heliox4: cannot open the window: DISPLAY is not set (no X display to show it on)\n"},
     };
     ASSERT_TRUE(xServerAvailable()) << "Xvfb is not installed (scripts/test installs it)";
     XServer noGl;
     ASSERT_TRUE(startXServer(&noGl, {"-extension", "GLX"}));
-    cases.push_back({"env DISPLAY=" + noGl.display, "heliox4: cannot open the window on the display " + noGl.display +
-                                                        ": the X server offers no OpenGL (GLX) on its 24-bit screen" + hint});
+    cases.push_back({"env DISPLAY=" + noGl.display, "",
+                     nowhere + " " + noGl.display + " (the X server offers no OpenGL (GLX) on its 24-bit screen)" + fixes});
     // A program that hangs instead is ended, and fails the comparison.
     const std::string timeout = "timeout " + std::to_string(scaledTimeoutMs(10000) / 1000) + " ";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.environment);
+        SCOPED_TRACE(c.environment + c.options);
         int status = -1;
-        const std::string out =
-            run(c.environment + " " + timeout + HELIOX4_PROGRAM " 2>&1 >/dev/null; echo \"exit $?\"", &status);
+        const std::string out = run(c.environment + " " + timeout + HELIOX4_PROGRAM + c.options +
+                                        " 2>&1 >/dev/null; echo \"exit $?\"", &status);
         EXPECT_EQ(out, c.expected + "exit 1\n");
     }
     stopXServer(&noGl);

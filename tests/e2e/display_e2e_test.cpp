@@ -362,10 +362,13 @@ TEST(DisplayModeUnavailable, ProgramEndsWithCodeOne) {
     stopXServer(&server);
     ASSERT_TRUE(ended);
     EXPECT_EQ(code, 1);
-    // One line naming the display and the reason.
-    EXPECT_EQ(readFile(program.stderrPath), "heliox4: cannot open the window on the display " + server.display +
-                                                ": the X server offers no OpenGL (GLX) on its 24-bit screen; "
-                                                "heliox4 --terminal runs it in a terminal\n");
+    // One line naming the display and the reason, and, as its output is no terminal, what the
+    // terminal lacks: no --terminal offered.
+    EXPECT_EQ(readFile(program.stderrPath),
+              "heliox4: no window and no terminal to run in: no usable display " + server.display +
+                  " (the X server offers no OpenGL (GLX) on its 24-bit screen), so run it where an X display with "
+                  "OpenGL is at hand or set DISPLAY to one (ssh -X forwards one over SSH); and standard input and "
+                  "output are not a terminal, so start it from a terminal with neither of them redirected\n");
 }
 
 }  // namespace

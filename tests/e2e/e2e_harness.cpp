@@ -307,6 +307,7 @@ bool endsWithin(RunningProgram* program, int ms, int* exitCode) {
         pid_t r = waitpid(program->pid, &status, WNOHANG);
         if (r == program->pid) {
             *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            program->endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             program->pid = -1;
             return true;
         }

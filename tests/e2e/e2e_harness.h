@@ -50,6 +50,7 @@ bool xServerAvailable();
 struct RunningProgram {
     pid_t pid = -1;
     std::string stderrPath;  // the program's stderr goes here
+    int endSignal = 0;       // once it ended: the signal that ended it, 0 when it exited
 };
 
 // Starts path with args on the server's display, in workingDirectory when one is given; stdout

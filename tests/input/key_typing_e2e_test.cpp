@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -151,6 +152,34 @@ std::vector<Entry> typed(const std::string& xdotoolArguments, size_t expected) {
     return drainQueue();
 }
 
+// A keyboard layout the tests type on, with the key that tells it from the others: sent by its
+// keysym, the probe gives the probe entry only while the window reads the keyboard with this
+// layout (ñ on the Spanish layout is ; on the US one, the same key).
+struct Layout {
+    const char* name;
+    const char* options;  // setxkbmap options, "" for none
+    const char* probe;
+    Entry probeEntry;
+};
+const Layout usLayout{"us", "", "key semicolon", {';', 0x27}};
+const Layout spanishLayout{"es", "", "key ntilde", {164, 0}};
+// Spanish with a Compose key on Menu, as a user who types Compose sequences sets it up.
+const Layout spanishComposeLayout{"es", "compose:menu", "key ntilde", {164, 0}};
+
+// Sets the server's layout and waits until the window types with it. The server sends its
+// mapping notifications before any key pressed after the change and the key watcher reads them
+// in that order, so the probe's entry shows that the window has taken the whole change.
+bool setLayout(const Layout& layout) {
+    std::string command = "setxkbmap -display " + server.name + " -option ''";
+    if (*layout.options) command += std::string(" -option ") + layout.options;
+    if (run(command + " " + layout.name) != 0) return false;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(10000));
+    for (;;) {
+        if (typed(layout.probe, 1) == std::vector<Entry>{layout.probeEntry}) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+    }
+}
+
 class Typing : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -196,6 +225,18 @@ protected:
         pump(50);
         drainQueue();
     }
+    // A test that changes the layout leaves the US one behind, however it ended.
+    void TearDown() override {
+        if (layoutChanged) {
+            EXPECT_TRUE(setLayout(usLayout)) << "the window did not take the US layout back";
+        }
+    }
+    void useLayout(const Layout& layout) {
+        layoutChanged = true;
+        ASSERT_TRUE(setLayout(layout)) << "the window did not take the layout " << layout.name << " " << layout.options
+                                       << " (setxkbmap: Debian x11-xkb-utils)";
+    }
+    bool layoutChanged = false;
 };
 
 TEST_F(Typing, KeysArriveAsQueueEntries) {
@@ -235,8 +276,7 @@ TEST_F(Typing, KeysArriveAsQueueEntries) {
 }
 
 TEST_F(Typing, SpanishKeyboardGivesCodePage437) {
-    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
-    pump(300);
+    ASSERT_NO_FATAL_FAILURE(useLayout(spanishLayout));
     EXPECT_EQ(typed("key ntilde", 1), (std::vector<Entry>{{164, 0}}));
     EXPECT_EQ(typed("key shift+ntilde", 1), (std::vector<Entry>{{165, 0}}));
     EXPECT_EQ(typed("type ñ", 1), (std::vector<Entry>{{164, 0}}));
@@ -245,15 +285,13 @@ TEST_F(Typing, SpanishKeyboardGivesCodePage437) {
     EXPECT_EQ(typed("key exclamdown", 1), (std::vector<Entry>{{173, 0}}));
     EXPECT_EQ(typed("type España", 6),
               (std::vector<Entry>{{'E', 0x12}, {'s', 0x1F}, {'p', 0x19}, {'a', 0x1E}, {164, 0}, {'a', 0x1E}}));
-    run("setxkbmap -display " + server.name + " us");
-    pump(300);
 }
 
 // Dead keys and Compose sequences through the X input method: the composed letter is typed once,
-// in code page 437; a letter code page 437 lacks is folded to the plain letter.
+// in code page 437; a letter code page 437 lacks is folded to the plain letter. Every key is one
+// the layout has, pressed as a person on a Spanish keyboard presses it.
 TEST_F(Typing, DeadKeysAndComposeGiveTheComposedLetter) {
-    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
-    pump(300);
+    ASSERT_NO_FATAL_FAILURE(useLayout(spanishComposeLayout));
     struct Case {
         const char* xdotool;
         std::vector<Entry> expected;
@@ -266,16 +304,57 @@ TEST_F(Typing, DeadKeysAndComposeGiveTheComposedLetter) {
         {"key dead_acute shift+a", {{'A', 0x1E}}},  // Á: folded
         {"key dead_grave shift+o", {{'O', 0x18}}},  // Ò: folded
         {"key Multi_key apostrophe a", {{160, 0}}},
-        {"type Cádiz", {{'C', 0x2E}, {160, 0}, {'d', 0x20}, {'i', 0x17}, {'z', 0x2C}}},
+        {"key shift+c dead_acute a d i z", {{'C', 0x2E}, {160, 0}, {'d', 0x20}, {'i', 0x17}, {'z', 0x2C}}},
         {"key dead_acute shift+a shift+v dead_acute shift+i", {{'A', 0x1E}, {'V', 0x2F}, {'I', 0x17}}},
-        {"type €", {}},
+        {"key ISO_Level3_Shift+e e", {{'e', 0x12}}},  // AltGr+E is €, which code page 437 lacks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xdotool);
         EXPECT_EQ(typed(c.xdotool, c.expected.size()), c.expected);
     }
-    run("setxkbmap -display " + server.name + " us");
-    pump(300);
+}
+
+// A letter the layout lacks, put on a spare keycode while the window runs (as xmodmap does, and
+// xdotool's type for a moment): the window reads the new mapping and types the letter. The key
+// is pressed only once the window has taken the mapping, and the keycode put back only once the
+// keys have arrived, so however late the window reads, it reads them with the mapping they were
+// typed on.
+TEST_F(Typing, ALetterOnARemappedKeycodeIsTyped) {
+    Display* display = XOpenDisplay(server.name.c_str());
+    ASSERT_NE(display, nullptr);
+    int low = 0, high = 0, perKeycode = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, KeyCode(low), high - low + 1, &perKeycode);
+    int spare = 0;
+    for (int code = high; code >= low && spare == 0 && map; --code) {
+        bool empty = true;
+        for (int i = 0; i < perKeycode; ++i) empty = empty && map[(code - low) * perKeycode + i] == NoSymbol;
+        if (empty) spare = code;
+    }
+    if (map) XFree(map);
+    if (spare == 0) XCloseDisplay(display);
+    ASSERT_NE(spare, 0) << "no keycode without a keysym";
+    // The keycode goes back to no keysym however the test ends.
+    struct PutBack {
+        Display* display;
+        int code;
+        ~PutBack() {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+            XSync(display, False);
+            XCloseDisplay(display);
+        }
+    } putBack{display, spare};
+
+    KeySym letters[] = {XK_aacute, XK_Aacute};
+    XChangeKeyboardMapping(display, spare, 2, letters, 1);
+    XSync(display, False);
+    // A key pressed after the change has arrived: the window has read the notification before it.
+    ASSERT_EQ(typed("key x", 1), (std::vector<Entry>{{'x', 0x2D}}));
+    // xdotool, started after the change, finds aacute on the spare keycode and maps nothing itself.
+    EXPECT_EQ(typed("key shift+c aacute d i z", 5),
+              (std::vector<Entry>{{'C', 0x2E}, {160, 0}, {'d', 0x20}, {'i', 0x17}, {'z', 0x2C}}));
+    EXPECT_EQ(typed("key Aacute", 1), (std::vector<Entry>{{'A', 0x1E}}));  // Á: folded
 }
 
 // Num Lock reaches the key events through its toggle alone: turned on with Ctrl held it pauses,
@@ -334,8 +413,7 @@ TEST_F(Typing, HeldKeyRepeatsAsPresses) {
 // The whole road: keys typed on a Spanish keyboard into the window, line input on a program
 // thread of its own, the place name and a number in their variables.
 TEST_F(Typing, TypedLinesReachTheVariables) {
-    ASSERT_EQ(run("setxkbmap -display " + server.name + " es"), 0);
-    pump(300);
+    ASSERT_NO_FATAL_FAILURE(useLayout(spanishLayout));
     initStringStore();
     initPageTable();
     setTextMode(80, 25, 16);
@@ -371,8 +449,6 @@ TEST_F(Typing, TypedLinesReachTheVariables) {
     for (int c = 0; c < 4; ++c) row2 += static_cast<char>(page->cells[(80 + c) * 2]);
     EXPECT_EQ(row1, "La Coru\xa4" "a");
     EXPECT_EQ(row2, "43.3");
-    run("setxkbmap -display " + server.name + " us");
-    pump(300);
 }
 
 }  // namespace

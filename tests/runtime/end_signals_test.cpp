@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The ending signals inside one process: the first is a close request (bit 0 of closeRequests)
 // that records the status 128 + N; the second runs the restore hook and ends the process at once
-// with that status; a signal ignored at start stays ignored. The whole road through the exit
-// sequence is tested end to end on heliox4.
+// by the first signal; the end of the process after the exit sequence dies by the first signal
+// when its code is that signal's status; a signal ignored at start stays ignored. The whole road
+// through the exit sequence is tested end to end on heliox4.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,7 +20,7 @@ void restoreSaysSo() {
     [[maybe_unused]] ssize_t n = write(2, said, sizeof said - 1);
 }
 
-TEST(EndSignals, FirstIsACloseRequestSecondEndsAtOnceWithTheFirstsStatus) {
+TEST(EndSignals, FirstIsACloseRequestSecondEndsAtOnceByTheFirst) {
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2}) {
         SCOPED_TRACE(signalNumber);
         // Each case in a child of its own, so every one starts with no signal taken.
@@ -31,11 +33,46 @@ TEST(EndSignals, FirstIsACloseRequestSecondEndsAtOnceWithTheFirstsStatus) {
                 if (closeRequests.load() != 1 || endRequested.load() != 0 || exitAcknowledged.load() != 0 ||
                     endSignalsTaken() != 1 || exitCode.load() != 128 + signalNumber)
                     std::_Exit(3);
-                std::raise(SIGTERM);
+                std::raise(signalNumber == SIGTERM ? SIGHUP : SIGTERM);
                 std::_Exit(4);  // not reached: the second signal has ended the process
             },
-            ::testing::ExitedWithCode(128 + signalNumber), "restored");
+            ::testing::KilledBySignal(signalNumber), "restored");
     }
+}
+
+// After the exit sequence: the code a signal recorded ends the process by that signal (never
+// with a core file, even for SIGQUIT); any other code is an ordinary exit, as is every code
+// when no signal came.
+TEST(EndSignals, TheEndOfTheProcessDiesByTheSignalThatAskedForIt) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR2}) {
+        SCOPED_TRACE(signalNumber);
+        EXPECT_EXIT(
+            {
+                resetThreadFlags();
+                installEndSignals();
+                std::raise(signalNumber);
+                endProcess(exitCode.load());
+            },
+            [signalNumber](int status) {
+                return WIFSIGNALED(status) && WTERMSIG(status) == signalNumber && !WCOREDUMP(status);
+            },
+            "");
+    }
+    EXPECT_EXIT(
+        {
+            resetThreadFlags();
+            installEndSignals();
+            std::raise(SIGTERM);
+            endProcess(1);  // the display was lost after the signal: its own code
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(
+        {
+            resetThreadFlags();
+            installEndSignals();
+            endProcess(128 + SIGTERM);  // no signal came: the code is only a number
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 TEST(EndSignals, ASignalIgnoredAtStartStaysIgnored) {

@@ -96,7 +96,7 @@ TEST(WeatherHour, WorkedByHand) {
     // 0.58522, fraction 1.557 - 1.84 kt = 0.48019, diffuse 192.076, beam (400 - 192.076) / 0.5 =
     // 415.848; on a 30-degree south plane cos(incidence) = cos 30 = 0.86603.
     const double sinZ = std::sqrt(0.75);
-    HourSky h{{0.5, 0, -sinZ, 1367}, 400, 0, 0};
+    HourSky h{{0.5, 0, -sinZ, 1367}, 400, 0, 0, 0, 0, 0, 0, 0, false};
     const double kt = hourClearness(h.ghi, h.sun.e0, h.sun.up);
     EXPECT_NEAR(kt, 0.5852231163, 1e-9);
     const double fraction = diffuseFractionOf(kt);
@@ -129,15 +129,15 @@ TEST(WeatherHour, ClearnessAndFractionAtTheirLimits) {
 }
 
 TEST(WeatherHour, LowSunAndMissingHoursThroughTheYear) {
-    // One PVGIS-like year of zeros but for three hours: one near sunrise (zenith past 87: all
-    // diffuse), one at noon, one missing.
+    // One PVGIS-like year of zeros but for three hours: the one that holds the sunrise (worked
+    // in the part of it with the sun up), one at noon, one missing.
     WeatherYear year{};
     year.format = WeatherFormat::pvgisCsv;
     year.site = {45, 8, 250, 0};
     for (int d = 0; d < 365; ++d) {
         for (int h = 0; h < 24; ++h) {
             const int64_t moment = dayStartMicros(2018, 1, 1) + d * 86400000000LL + h * 3600000000LL + 1800000000LL;
-            year.hours.push_back({2018, 1, 1, h, 0, 1, moment, 0, 0, 0});
+            year.hours.push_back({2018, 1, 1, h, 0, 1, moment, 0, 0, 0, missingValue, missingValue});
         }
     }
     // 1 January; at 45 N 8 E the sun rises near 7:40 UTC.
@@ -147,9 +147,12 @@ TEST(WeatherHour, LowSunAndMissingHoursThroughTheYear) {
     WeatherSky sky;
     std::vector<SunVector> scratch;
     skyOfYear(year, DiffuseSource::model, sky, scratch);
-    EXPECT_GT(zenithDegrees(sky.hours[7].sun), 87);
-    EXPECT_EQ(sky.hours[7].diffuse, 5);
-    EXPECT_EQ(sky.hours[7].beamNormal, 0);
+    EXPECT_GT(sky.hours[7].moment, year.hours[7].moment);
+    EXPECT_LT(sky.hours[7].moment, year.hours[7].moment + 1800000000LL);
+    EXPECT_GT(sky.hours[7].sun.up, 0);
+    EXPECT_GT(sky.hours[7].sunlit, 0);
+    EXPECT_LT(sky.hours[7].sunlit, 1);
+    EXPECT_NEAR(sky.hours[7].diffuse + sky.hours[7].beamNormal * sky.hours[7].sun.up, 5, 1e-12);
     EXPECT_GT(sky.hours[11].beamNormal, 0);
     EXPECT_TRUE(std::isnan(sky.hours[12].ghi));
     EXPECT_EQ(sky.months[0].missing, 1);
@@ -163,9 +166,10 @@ TEST(WeatherHour, MeasuredDiffuseWhereTheFileHasIt) {
     WeatherYear year{};
     year.site = {45, 8, 250, 0};
     const int64_t noon = dayStartMicros(2018, 6, 21) + 11 * 3600000000LL + 1800000000LL;
-    year.hours = {{2018, 6, 21, 11, 0, 10, noon, 800, 700, 150},
-                  {2018, 6, 21, 12, 0, 11, noon + 3600000000LL, 800, missingValue, 150},
-                  {2018, 6, 21, 13, 0, 12, noon + 7200000000LL, 800, 700, missingValue}};
+    const double none = missingValue;  // no temperature or wind
+    year.hours = {{2018, 6, 21, 11, 0, 10, noon, 800, 700, 150, none, none},
+                  {2018, 6, 21, 12, 0, 11, noon + 3600000000LL, 800, missingValue, 150, none, none},
+                  {2018, 6, 21, 13, 0, 12, noon + 7200000000LL, 800, 700, missingValue, none, none}};
     WeatherSky sky;
     std::vector<SunVector> scratch;
     skyOfYear(year, DiffuseSource::measured, sky, scratch);

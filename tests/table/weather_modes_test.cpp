@@ -63,7 +63,7 @@ TEST(Heliox4TableWeather, ThePvgisFormsGiveTheSameYearToTheLastDigit) {
     TempFile csv(madePvgisCsv(site)), json(madePvgisJson(site)), epw(madeEpw(site, true));
     for (const std::vector<std::string>& mode :
          {std::vector<std::string>{}, {"--json"}, {"--sweep", "slope=0:60:10", "--best"}, {"--month", "7", "--diffuse", "measured"}}) {
-        std::vector<std::string> outs;
+        std::vector<std::string> outs, errs;
         for (const TempFile* f : {&csv, &json, &epw}) {
             std::vector<std::string> args = plane;
             if (mode.size() >= 2 && mode[0] == "--sweep") args = {"--azimuth", "0", "--reflectance", "0.2"};
@@ -71,10 +71,17 @@ TEST(Heliox4TableWeather, ThePvgisFormsGiveTheSameYearToTheLastDigit) {
             args.insert(args.end(), {"--weather", f->path});
             const TableRun r = runTable(args);
             ASSERT_EQ(r.exitCode, 0) << r.err;
-            EXPECT_EQ(r.err, "");
+            // Nothing on stderr but the timing check's one line: the maker's values stand at the
+            // middle of their hours, 0.32 h after the PVGIS offset it writes.
+            EXPECT_TRUE(r.err.empty() || (r.err.find("the irradiance looks 0.4 h later") != std::string::npos &&
+                                          r.err.find('\n') == r.err.size() - 1))
+                << r.err;
+            errs.push_back(r.err);
             // JSON's inputs name the form; the rows after them must not differ.
             outs.push_back(r.out.substr(r.out.find("},\n") + 1));
         }
+        EXPECT_EQ(errs[0], errs[1]);
+        EXPECT_EQ(errs[0], errs[2]);
         EXPECT_EQ(outs[0], outs[1]) << (mode.empty() ? "" : mode[0]);
         EXPECT_EQ(outs[0], outs[2]) << (mode.empty() ? "" : mode[0]);
         EXPECT_GT(outs[0].size(), 10u);
@@ -229,7 +236,7 @@ TEST(Heliox4TableWeather, EachFaultEndsWithItsStatusAndOneLine) {
         {{"--weather", shorter.path, "--latitude", "40"}, 2, "option --latitude cannot be used with --weather"},
         {{"--weather", shorter.path, "--kt", "0.5"}, 2, "option --kt cannot be used with --weather"},
         {{"--weather", shorter.path, "--month", "13"}, 2, "option --month"},
-        {{"--weather", shorter.path, "--diffuse", "guess"}, 2, "option --diffuse: model or measured"},
+        {{"--weather", shorter.path, "--diffuse", "guess"}, 2, "option --diffuse: orgill-hollands (or model), erbs or measured"},
         {{"--hourly"}, 2, "option --hourly needs --weather"},
         {{"--kt-from", shorter.path, "--json"}, 2, "option --kt-from stands alone"},
         {{"--weather", shorter.path, "--input", "-"}, 2, "option --input cannot be used with --weather"},

@@ -155,4 +155,17 @@ TEST(EightBitCharset, TheLocaleNameTellsTheSetWhenTheLocaleCannotBeLoaded) {
     unsetenv("LC_ALL");
 }
 
+// Typed bytes above 127 are UTF-8 in a UTF-8 locale and in an ASCII one (C, POSIX), whose set
+// has no such byte: only a UTF-8 terminal sends them there. An 8-bit set reads them as its own.
+TEST(EightBitCharset, TypedBytesAreUtf8InUtf8AndAsciiLocales) {
+    for (const char* set : {"UTF-8", "utf8", "ANSI_X3.4-1968", "ASCII", "US-ASCII"})
+        EXPECT_TRUE(typedAsUtf8(set)) << set;
+    for (const char* set : {"ISO-8859-1", "ISO-8859-15", "KOI8-R", ""}) EXPECT_FALSE(typedAsUtf8(set)) << set;
+    setenv("LC_ALL", "C", 1);
+    EXPECT_TRUE(typedAsUtf8(localeCodeset()));
+    setenv("LC_ALL", "POSIX", 1);
+    EXPECT_TRUE(typedAsUtf8(localeCodeset()));
+    unsetenv("LC_ALL");
+}
+
 }  // namespace

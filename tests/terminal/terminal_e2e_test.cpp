@@ -133,9 +133,9 @@ protected:
     // printer points at a socket that does not exist, so that printing is silent.
     // options: heliox4's command line; environment: env's arguments before the settings.
     void startPane(const std::string& options = "--terminal", const std::string& environment = "",
-                   const std::string& term = "tmux-256color") {
+                   const std::string& term = "tmux-256color", const std::string& locale = "C.UTF-8") {
         std::string script = "stty -g > " + dir + "/before; env " + environment +
-                             " TERM=" + term + " LANG=C.UTF-8 LC_ALL=C.UTF-8 CUPS_SERVER=" + dir +
+                             " TERM=" + term + " LANG=" + locale + " LC_ALL=" + locale + " CUPS_SERVER=" + dir +
                              "/no-cups.sock " + quote(HELIOX4_PROGRAM) + " " + options + " 2> " + dir +
                              "/stderr; echo $? > " + dir + "/code; stty -g > " + dir + "/after; exec tail -f /dev/null";
         int status = 0;
@@ -146,8 +146,8 @@ protected:
     }
     // The program in a new pane, at its form.
     void startAtTheForm(const std::string& options = "--terminal", const std::string& environment = "",
-                        const std::string& term = "tmux-256color") {
-        ASSERT_NO_FATAL_FAILURE(startPane(options, environment, term));
+                        const std::string& term = "tmux-256color", const std::string& locale = "C.UTF-8") {
+        ASSERT_NO_FATAL_FAILURE(startPane(options, environment, term, locale));
         ASSERT_TRUE(paneShows(11, formPrompt)) << readFile(dir + "/stderr");
     }
     void keys(const std::string& args) { run(tmux("send-keys -t 0 " + args)); }
@@ -245,6 +245,36 @@ protected:
     // Waits until some row of the pane shows text (UTF-8).
     bool paneShowsAnywhere(const std::string& text) {
         return waitUntil(deadlineMs, [&] { return !paneLacks(text); });
+    }
+
+    // An interactive bash in a new pane, at its prompt, with job control; the program's printer
+    // points at a socket that does not exist.
+    void startShell() {
+        std::string shell = "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 PS1='prompt$ ' CUPS_SERVER=" + dir +
+                            "/no-cups.sock bash --norc --noprofile -i";
+        run(tmux("new-session -d -s 0 -x 80 -y 25 " + quote(shell)));
+        ASSERT_TRUE(paneShowsAnywhere("prompt$"));
+    }
+    // Types a command line to the shell and presses Enter.
+    void command(const std::string& line) {
+        type(line);
+        keys("Enter");
+    }
+    // The program's pid, found by its command line among the pane's processes.
+    int programPidByName() {
+        int pid = 0;
+        waitUntil(deadlineMs, [&] {
+            std::string found = run("pgrep -n -f -- " + quote("^" + std::string(HELIOX4_PROGRAM) + " --terminal"));
+            pid = std::atoi(found.c_str());
+            return pid > 0;
+        });
+        return pid;
+    }
+    bool processGone(int pid) {
+        return waitUntil(deadlineMs, [&] {
+            std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+            return stat.empty() || stat.find(") Z ") != std::string::npos;
+        });
     }
 
     std::string dir, socket;
@@ -394,6 +424,128 @@ TEST_F(TerminalEndToEnd, CtrlLRepaintsAfterAStrayWrite) {
     keys("C-l");
     EXPECT_TRUE(paneShows(11, "? Cad"));
     EXPECT_TRUE(waitUntil(deadlineMs, [&] { return paneLacks("Broadcast"); }));
+    keys("C-c");
+    ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
+}
+
+// kill %1 on a job suspended with Ctrl+Z ends it (bash continues the job after the signal): the
+// program does not take the terminal back from the background, so it is not stopped again, and
+// the terminal stays as the suspension left it, the shell's.
+TEST_F(TerminalEndToEnd, KillOfASuspendedJobEndsItAndLeavesTheTerminalAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    command("stty -g > " + dir + "/before; " + HELIOX4_PROGRAM + " --terminal");
+    ASSERT_TRUE(paneShows(11, formPrompt));
+    const int pid = programPidByName();
+    ASSERT_GT(pid, 0);
+    keys("C-z");
+    ASSERT_TRUE(paneShowsAnywhere("Stopped")) << "the job did not stop";
+    command("kill %1");
+    EXPECT_TRUE(processGone(pid)) << "kill %1 did not end the suspended job";
+    command("jobs -l; stty -g > " + dir + "/after");
+    EXPECT_TRUE(paneShowsAnywhere("Terminated")) << "the job was not ended by SIGTERM";
+    ASSERT_TRUE(waitUntil(deadlineMs, [&] { return !readFile(dir + "/after").empty(); }));
+    EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before")) << "the terminal's settings changed";
+    EXPECT_TRUE(paneLacks("Localidad")) << "the program's screen came back from the background";
+}
+
+// Suspended, then continued in the background (bg): the program waits for fg without touching
+// the terminal (the shell stays usable), a SIGTERM sent to it there ends it by that signal, and
+// fg after bg gives the screen back.
+TEST_F(TerminalEndToEnd, InTheBackgroundItWaitsForFgAndASigtermEndsIt) {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    command("stty -g > " + dir + "/before; " + HELIOX4_PROGRAM + " --terminal");
+    ASSERT_TRUE(paneShows(11, formPrompt));
+    type("Cad");
+    ASSERT_TRUE(paneShows(11, "? Cad"));
+    keys("C-z");
+    ASSERT_TRUE(paneShowsAnywhere("Stopped"));
+    command("bg; echo in-background");
+    ASSERT_TRUE(paneShowsAnywhere("in-background"));
+    // Still running, and still the shell's terminal: a command runs and shows its output.
+    command("jobs -l; echo shell-answers");
+    EXPECT_TRUE(paneShowsAnywhere("Running"));
+    EXPECT_TRUE(paneShowsAnywhere("shell-answers"));
+    command("fg");
+    ASSERT_TRUE(paneShows(11, "? Cad")) << "fg after bg did not bring the screen back";
+    keys("C-z");
+    ASSERT_TRUE(waitUntil(deadlineMs, [&] { return paneLacks("Localidad"); }));
+    command("bg; echo in-background-again");
+    ASSERT_TRUE(paneShowsAnywhere("in-background-again"));
+    const int pid = programPidByName();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(processGone(pid)) << "SIGTERM in the background did not end it";
+    // The shell tells of the job's end before its next prompt.
+    command("stty -g > " + dir + "/after; echo checked");
+    ASSERT_TRUE(paneShowsAnywhere("checked"));
+    EXPECT_TRUE(paneShowsAnywhere("Terminated")) << "the job was not ended by SIGTERM";
+    EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before")) << "the terminal's settings changed";
+}
+
+// An ending signal is raised again with its default action once the terminal is back, so a
+// calling shell sees the program die by it: bash -c stops its script after a SIGINT to the job
+// (NEXT never runs), and the shell above reports 130.
+TEST_F(TerminalEndToEnd, ASigintToTheJobStopsTheScriptThatRanIt) {
+    ASSERT_NO_FATAL_FAILURE(startShell());
+    // The script's NEXT is typed as NE""XT, so that only its output shows NEXT.
+    command("stty -g > " + dir + "/before; bash -c " +
+            quote(std::string(HELIOX4_PROGRAM) + " --terminal; echo NE\"\"XT"));
+    ASSERT_TRUE(paneShows(11, formPrompt));
+    const int pid = programPidByName();
+    ASSERT_GT(pid, 0);
+    const pid_t job = getpgid(pid);
+    ASSERT_GT(job, 1);
+    ASSERT_EQ(kill(-job, SIGINT), 0);
+    ASSERT_TRUE(processGone(pid));
+    ASSERT_TRUE(waitUntil(deadlineMs, [&] { return getpgid(pid) < 0 && kill(-job, 0) != 0; }))
+        << "the script is still running";
+    command("echo status=$?; stty -g > " + dir + "/after");
+    EXPECT_TRUE(paneShowsAnywhere("status=130"));
+    EXPECT_TRUE(paneLacks("NEXT")) << "the script went on as if the program had ended by itself";
+    ASSERT_TRUE(waitUntil(deadlineMs, [&] { return !readFile(dir + "/after").empty(); }));
+    EXPECT_EQ(readFile(dir + "/after"), readFile(dir + "/before")) << "the terminal was not put back";
+}
+
+// With no display and no usable terminal, one message names what is missing on each side and
+// the fixes that apply there, and none suggests an option that would fail for the same reason.
+TEST_F(TerminalEndToEnd, NoDisplayAndNoUsableTerminalGiveOneMessageWithTheFixesThatApply) {
+    struct Case {
+        const char* name;
+        std::string options, term, terminalLine;
+    };
+    const Case cases[] = {
+        {"an unknown terminal type", "", "heliox-no-such-type",
+         "the terminal type 'heliox-no-such-type' is not in this machine's terminfo database: install ncurses-term "
+         "(apt install ncurses-term), or start it with TERM=xterm-256color\n"},
+        {"standard input not a terminal", "< /dev/null", "tmux-256color",
+         "standard input and output are not a terminal, so start it from a terminal with neither of them "
+         "redirected\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startPane(c.options, "-u DISPLAY", c.term));
+        ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored(1));
+        const std::string said = readFile(dir + "/stderr");
+        EXPECT_EQ(said, "heliox4: no window and no terminal to run in: no usable display (DISPLAY is not set (no X "
+                        "display to show it on)), so run it where an X display with OpenGL is at hand or set "
+                        "DISPLAY to one (ssh -X forwards one over SSH); and " + c.terminalLine);
+        EXPECT_EQ(said.find("--terminal"), std::string::npos);
+        EXPECT_EQ(said.find("--window"), std::string::npos);
+        run(tmux("kill-session -t 0"));
+        ASSERT_TRUE(waitUntil(deadlineMs, [&] {
+            int status = 0;
+            run(tmux("has-session -t 0 2>/dev/null"), &status);
+            return status != 0;
+        }));
+    }
+}
+
+// In the C locale (ASCII) on a UTF-8 terminal, a letter typed as UTF-8 is typed as its code page
+// 437 letter: the place keeps its a (shown as a, the ASCII stand-in), where the bytes were lost.
+TEST_F(TerminalEndToEnd, UtfEightLettersAreTypedInTheCLocale) {
+    ASSERT_NO_FATAL_FAILURE(startAtTheForm("--terminal", "", "tmux-256color", "C"));
+    type("C\xC3\xA1" "diz");
+    EXPECT_TRUE(paneShows(11, "? Cadiz ")) << readFile(dir + "/stderr");
     keys("C-c");
     ASSERT_NO_FATAL_FAILURE(expectEndWithSettingsRestored());
 }

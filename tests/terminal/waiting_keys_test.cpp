@@ -36,7 +36,7 @@ protected:
 
 TEST_F(Waiting, APasteLongerThanTheQueueArrivesWholeAndInOrder) {
     const std::string paste = "Cadiz\r36.5\r21\r6\r0\r30\r0.2\r0.5\r";  // 32 keys, the queue holds 15
-    for (char c : paste) ASSERT_TRUE(holdKey(&waiting, {uint8_t(c), 0}));
+    for (char c : paste) ASSERT_EQ(holdKey(&waiting, {uint8_t(c), 0}), KeyHold::held);
     EXPECT_TRUE(handOverKeys(&waiting, false));
     EXPECT_EQ(keyQueueCount(), keyQueueCapacity);
     EXPECT_EQ(waiting.keys.size(), paste.size() - keyQueueCapacity);
@@ -62,10 +62,33 @@ TEST_F(Waiting, HeldKeysStayUntilReleased) {
 
 TEST_F(Waiting, PastTheBoundAKeyIsRefusedAndTheOthersKept) {
     waiting.limit = 20;
-    for (int i = 0; i < 20; ++i) EXPECT_TRUE(holdKey(&waiting, {'a' + i % 26, 0}));
-    EXPECT_FALSE(holdKey(&waiting, {'z', 0}));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(holdKey(&waiting, {'a' + i % 26, 0}), KeyHold::held);
+    EXPECT_EQ(holdKey(&waiting, {'z', 0}), KeyHold::refusedFirst);
     EXPECT_EQ(waiting.keys.size(), 20u);
     EXPECT_EQ(waiting.keys.back(), (TerminalKey{'a' + 19, 0}));
+}
+
+// One bell for a paste too long: only the first refused key asks for it, however many follow,
+// while keys still wait (some going in meanwhile); once the waiting keys have all gone in, the
+// next paste too long rings again.
+TEST_F(Waiting, OneBellForThePasteNotOnePerRefusedKey) {
+    waiting.limit = 20;
+    int bells = 0;
+    auto hold = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            if (holdKey(&waiting, {'a' + i % 26, 0}) == KeyHold::refusedFirst) ++bells;
+    };
+    hold(1000);
+    EXPECT_EQ(bells, 1);
+    EXPECT_TRUE(handOverKeys(&waiting, false));  // 15 go in, 5 still wait
+    take(3);
+    hold(1000);  // the queue made room for 3 more, the rest of the paste is refused: no bell
+    EXPECT_EQ(bells, 1);
+    while (handOverKeys(&waiting, false)) take(keyQueueCapacity);
+    take(keyQueueCapacity);
+    EXPECT_TRUE(waiting.keys.empty());
+    hold(21);  // a second paste too long after the first went in
+    EXPECT_EQ(bells, 2);
 }
 
 }  // namespace

@@ -176,6 +176,56 @@ class FormatsDropped(TablePage):
         self.assertEqual(self.browser.evaluate("document.querySelectorAll('#map-chart svg rect[fill]').length") > 247, True)
 
 
+class SkyOptions(TablePage):
+    """The sky, the split, a horizon (typed, then chosen as a file) and a time shift: the page's
+    table, notes and best plane are the command line's for the arguments it shows."""
+
+    def select(self, option, value):
+        self.browser.evaluate(f"""(() => {{ const f = document.getElementById('f-{option}');
+            f.focus(); f.value = {json.dumps(value)}; f.dispatchEvent(new Event('change')); }})()""")
+
+    def assert_like_the_command_line(self):
+        args = self.page_command()
+        status, out, err = cli(args, self.folder)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.state("csv"), out)
+        self.assert_table_is(out)
+        notes = self.browser.evaluate("[...document.querySelectorAll('#notes li')].map((l) => l.textContent)")
+        self.assertEqual(notes, [line.replace("heliox4-table: ", "", 1) for line in err.splitlines()]
+                         or ["The reader noted nothing: no hours missing."])
+        return args
+
+    def test_sky_split_horizon_and_time_shift(self):
+        self.drop(YEARS["epw"])
+        self.wait_for("heliox4TablePage.file === 'year.epw'", "the year")
+        self.select("sky", "perez")
+        self.select("diffuse", "erbs")
+        self.type_into("horizon", "0,5,10,15,10,5,0,0")
+        self.type_into("time-shift", "0.5")
+        self.wait_for("document.getElementById('command').textContent.includes('--time-shift 0.5')"
+                      " && heliox4TablePage.json.includes('perez')", "the answer with every option")
+        args = self.assert_like_the_command_line()
+        for option in ("--sky", "--diffuse", "--horizon", "--time-shift"):
+            self.assertIn(option, args)
+        # The horizon from a file chosen beside the field.
+        horizon = os.path.join(self.folder, "horizon.csv")
+        with open(horizon, "w") as f:
+            f.write("horizon_azimuth,horizon_elevation\n0,10\n90,20\n180,5\n270,20\n")
+        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#f-horizon-file")["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", files=[horizon], nodeId=node)
+        self.wait_for("document.getElementById('command').textContent.includes('--horizon horizon.csv')",
+                      "the answer with the horizon file")
+        self.assert_like_the_command_line()
+        # A bad shift is named next to its field in the command line's words.
+        refused = self.state("refusals")
+        self.type_into("time-shift", "30")
+        self.wait_for(f"heliox4TablePage.refusals > {refused}", "the refusal of the shift")
+        _, _, err = cli(self.state("lastArgs"), self.folder)
+        self.assertEqual(self.browser.evaluate("document.getElementById('m-time-shift').textContent"),
+                         err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", ""))
+
+
 class Refusals(TablePage):
     """A bad value or a bad file is named next to its field in the command line's words, and the
     last good answer stays on the page."""

@@ -13,7 +13,9 @@
 
   // The options the page offers, as heliox4-table names them. modes: where the option applies
   // ('weather' with a file, 'model' without); swept: left out of the best plane's sweep, which
-  // gives it; given only when not blank, or (with omit) when not the command line's default.
+  // gives it; needs: given only with that option; file: a file may be chosen for the value (its
+  // name becomes the value, the file is put where the table code reads it). An option is given
+  // only when not blank, or (with omit) when not the command line's default.
   const options = [
     {name: 'latitude', set: 'model-set', label: 'Latitude', unit: 'degrees, negative in the south',
      value: '40.4', modes: ['model'], inputmode: 'decimal'},
@@ -28,9 +30,18 @@
      value: '0.2', inputmode: 'decimal'},
     {name: 'month', set: 'plane-set', label: 'Period', choices: [['', 'the whole year']].concat(
       months.map((m, i) => [String(i + 1), m + ' only'])), value: ''},
-    {name: 'diffuse', set: 'sky-set', label: 'Diffuse and beam',
-     choices: [['model', "the day model's correlation from the global"], ['measured', "the file's own diffuse and beam normal"]],
-     value: 'model', omit: 'model', modes: ['weather']},
+    {name: 'diffuse', set: 'sky-set', label: 'Diffuse split of the global',
+     choices: [['orgill-hollands', "Orgill & Hollands, the day model's (default)"], ['erbs', 'Erbs, Klein & Duffie'],
+               ['measured', "the file's own diffuse and beam normal"]],
+     value: 'orgill-hollands', omit: 'orgill-hollands', modes: ['weather']},
+    {name: 'sky', set: 'sky-set', label: 'Sky model of the diffuse on the plane',
+     choices: [['isotropic', 'isotropic, Liu & Jordan (default)'], ['haydavies', 'Hay & Davies'], ['perez', 'Perez']],
+     value: 'isotropic', omit: 'isotropic', modes: ['weather']},
+    {name: 'horizon', set: 'sky-set', label: 'Horizon',
+     unit: 'elevations in degrees at equal steps clockwise from north, comma-separated, or a horizon file chosen below; blank for none',
+     value: '', modes: ['weather'], file: 'horizon CSV or JSON (PVGIS\'s, or horizon_azimuth,horizon_elevation)'},
+    {name: 'time-shift', set: 'sky-set', label: 'Time shift', unit: 'hours, -24 to 24; blank for none',
+     value: '', modes: ['weather'], inputmode: 'decimal'},
   ];
   // Further options of heliox4-table join the form by being added to the list above.
   window.heliox4TableOptions = options;
@@ -48,6 +59,7 @@
   let fileInModule = null;   // the file the module's file system holds now
   let pending = 0;           // the timer of the next run
   let sweepTimer = 0;
+  const extraFiles = new Map();  // files chosen for an option's value, by the name given
 
   // The form, made from the list.
   for (const o of options) {
@@ -83,6 +95,27 @@
     message.id = 'm-' + o.name;
     message.setAttribute('aria-live', 'polite');
     div.append(label, field, message);
+    if (o.file) {
+      const fileLabel = document.createElement('label');
+      fileLabel.htmlFor = 'f-' + o.name + '-file';
+      fileLabel.textContent = o.label + ' file ';
+      const unit = document.createElement('span');
+      unit.className = 'unit';
+      unit.textContent = '(' + o.file + ')';
+      fileLabel.append(unit);
+      const chooser = document.createElement('input');
+      chooser.type = 'file';
+      chooser.id = 'f-' + o.name + '-file';
+      chooser.setAttribute('aria-describedby', 'm-' + o.name);
+      chooser.addEventListener('change', async () => {
+        if (!chooser.files.length) return;
+        const f = chooser.files[0];
+        extraFiles.set(moduleName(f.name), new Uint8Array(await f.arrayBuffer()));
+        field.value = moduleName(f.name);
+        schedule();
+      });
+      div.append(fileLabel, chooser);
+    }
     $(o.set).append(div);
     field.addEventListener('input', schedule);
     field.addEventListener('change', schedule);
@@ -97,7 +130,7 @@
       div.hidden = !applies(o);
     }
     $('model-set').hidden = mode() === 'weather';
-    for (const set of ['sky-set']) {
+    for (const set of ['sky-set', 'pv-set']) {
       $(set).hidden = ![...$(set).querySelectorAll('.field')].some((d) => !d.hidden);
     }
     $('forget').hidden = !file;
@@ -112,6 +145,7 @@
     const args = weatherName ? ['--weather', weatherName] : ['--year'];
     for (const o of options) {
       if (!applies(o, weatherName ? 'weather' : 'model') || (sweep && o.swept)) continue;
+      if (o.needs && $('f-' + o.needs).value.trim() === '') continue;
       const value = $('f-' + o.name).value.trim();
       if (value === '' && o.value === '') continue;
       if (o.omit !== undefined && value === o.omit) continue;
@@ -139,6 +173,9 @@
   // One run of heliox4-table: its answer with the standard error it wrote.
   function run(args, weather) {
     if (weather) putFile(weather);
+    for (const [name, bytes] of extraFiles) {
+      if (args.includes(name)) table.FS.writeFile('/' + name, bytes);
+    }
     stderr = [];
     // The sweep runs on this one thread: the page has no others.
     const argv = args.includes('--sweep') ? args.concat(['--threads', '1']) : args;

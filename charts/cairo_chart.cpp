@@ -53,6 +53,9 @@ std::string loadCairo() {
     return {};
 }
 
+// A second y axis: its title's baseline and the legend's left edge, from the frame's right.
+constexpr double secondAxisLabel = 54, secondAxisLegend = 62;
+
 std::string lowerEnding(const std::string& path) {
     if (path.size() < 4) return {};
     std::string end = path.substr(path.size() - 4);
@@ -101,6 +104,18 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
         c.cairo_set_source_rgb(cr, 0, 0, 0);
         textAt(c, cr, tickText(v, chart.xStep), x, plotBottom + 16, 0.5);
     }
+    // The second axis' labels at the right of the frame, on its own round values.
+    if (chart.y2Step > 0) {
+        for (double v = firstTick(chart.y2Min, chart.y2Step); v <= chart.y2Max + chart.y2Step * 1e-6;
+             v += chart.y2Step) {
+            const double y = std::round(plotY2(chart, v)) + 0.5;
+            c.cairo_set_source_rgb(cr, 0, 0, 0);
+            c.cairo_move_to(cr, plotRight, y);
+            c.cairo_line_to(cr, plotRight + 4, y);
+            c.cairo_stroke(cr);
+            textAt(c, cr, tickText(v, chart.y2Step), plotRight + 7, y + 4, 0);
+        }
+    }
     c.cairo_set_source_rgb(cr, 0, 0, 0);
     c.cairo_rectangle(cr, plotLeft + 0.5, plotTop + 0.5, plotRight - plotLeft, plotBottom - plotTop);
     c.cairo_stroke(cr);
@@ -111,10 +126,28 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     c.cairo_move_to(cr, 0, 0);
     c.cairo_rotate(cr, -M_PI / 2);
     textAt(c, cr, chart.yLabel, -(plotTop + plotBottom) / 2, 28, 0.5);
+    if (chart.y2Step > 0) {
+        textAt(c, cr, chart.y2Label, -(plotTop + plotBottom) / 2, plotRight + secondAxisLabel, 0.5);
+    }
     c.cairo_restore(cr);
 }
 
+// Bars from 0 (or the axis' foot) up to each value.
+void drawBars(const Cairo& c, cairo_t* cr, const PlotChart& chart, const PlotSeries& s) {
+    c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
+    const double foot =
+        s.secondAxis ? plotY2(chart, std::max(0.0, chart.y2Min)) : plotY(chart, std::max(0.0, chart.yMin));
+    for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+        if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+        const double left = plotX(chart, s.x[i] - s.barWidth / 2), right = plotX(chart, s.x[i] + s.barWidth / 2);
+        const double top = s.secondAxis ? plotY2(chart, s.y[i]) : plotY(chart, s.y[i]);
+        c.cairo_rectangle(cr, left, std::min(top, foot), right - left, std::fabs(foot - top));
+        c.cairo_fill(cr);
+    }
+}
+
 void drawLine(const Cairo& c, cairo_t* cr, const PlotChart& chart, const PlotSeries& s) {
+    if (s.barWidth > 0) return drawBars(c, cr, chart, s);
     c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
     c.cairo_set_line_width(cr, s.lineWidth);
     const double dashes[] = {6, 6};
@@ -126,7 +159,7 @@ void drawLine(const Cairo& c, cairo_t* cr, const PlotChart& chart, const PlotSer
             drawing = false;
             continue;
         }
-        const double x = plotX(chart, s.x[i]), y = plotY(chart, s.y[i]);
+        const double x = plotX(chart, s.x[i]), y = s.secondAxis ? plotY2(chart, s.y[i]) : plotY(chart, s.y[i]);
         if (s.dot) {
             c.cairo_new_path(cr);
             c.cairo_arc(cr, x, y, s.lineWidth, 0, 2 * M_PI);
@@ -204,24 +237,28 @@ void drawSeries(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     c.cairo_set_font_size(cr, 11);
     double y = plotTop + 10;
     const double dashes[] = {4, 3};
+    const double legend = plotRight + (chart.y2Step > 0 ? secondAxisLegend : 12);  // past the 2nd axis
     for (const PlotSeries& s : chart.series) {
         if (s.label.empty()) continue;
         if (y > plotBottom) break;
         c.cairo_set_source_rgb(cr, s.red, s.green, s.blue);
         if (s.dot) {
             c.cairo_new_path(cr);
-            c.cairo_arc(cr, plotRight + 22, y - 4, s.lineWidth, 0, 2 * M_PI);
+            c.cairo_arc(cr, legend + 10, y - 4, s.lineWidth, 0, 2 * M_PI);
+            c.cairo_fill(cr);
+        } else if (s.barWidth > 0) {
+            c.cairo_rectangle(cr, legend + 4, y - 10, 12, 12);
             c.cairo_fill(cr);
         } else {
             c.cairo_set_line_width(cr, 3);
             c.cairo_set_dash(cr, dashes, s.dashed ? 2 : 0, 0);
-            c.cairo_move_to(cr, plotRight + 12, y - 4);
-            c.cairo_line_to(cr, plotRight + 32, y - 4);
+            c.cairo_move_to(cr, legend, y - 4);
+            c.cairo_line_to(cr, legend + 20, y - 4);
             c.cairo_stroke(cr);
             c.cairo_set_dash(cr, dashes, 0, 0);
         }
         c.cairo_set_source_rgb(cr, 0, 0, 0);
-        textAt(c, cr, s.label, plotRight + 38, y, 0);
+        textAt(c, cr, s.label, legend + 26, y, 0);
         y += 18;
     }
     if (chart.scale.shown) drawScale(c, cr, chart.scale, y + 6);

@@ -22,6 +22,10 @@ double plotY(const PlotChart& chart, double y) {
     return plotBottom - (y - chart.yMin) / (chart.yMax - chart.yMin) * (plotBottom - plotTop);
 }
 
+double plotY2(const PlotChart& chart, double y) {
+    return plotBottom - (y - chart.y2Min) / (chart.y2Max - chart.y2Min) * (plotBottom - plotTop);
+}
+
 void niceAxis(double lowest, double highest, bool fromZero, double& axisMin, double& axisMax,
               double& step) {
     if (!std::isfinite(lowest) || (fromZero && lowest > 0)) lowest = 0;

@@ -15,6 +15,8 @@ struct PlotSeries {
     bool stepped;              // drawn as a level from each x to the next (monthly means)
     bool dot;                  // a single marked point (the best plane), drawn unclipped
     bool dashed;               // dashed, so a line lying on an earlier one shows both colours
+    double barWidth;           // > 0: a bar from 0 to each y, this wide in x, instead of a line
+    bool secondAxis;           // read against the second y axis, at the right of the frame
 };
 
 // A colour scale beside the frame, for charts with too many lines to name one by one: each
@@ -41,6 +43,8 @@ struct PlotChart {
     double yMin, yMax, yStep;
     std::vector<PlotSeries> series;
     PlotColourScale scale;
+    std::string y2Label;          // a second y axis at the right of the frame, when y2Step > 0
+    double y2Min, y2Max, y2Step;
     PlotCells cells;  // drawn under the series
 };
 
@@ -52,6 +56,8 @@ constexpr double plotLeft = 80, plotTop = 70, plotRight = 620, plotBottom = 440;
 // Where a data value lands on the page.
 double plotX(const PlotChart& chart, double x);
 double plotY(const PlotChart& chart, double y);
+// Where a value of the second y axis lands.
+double plotY2(const PlotChart& chart, double y);
 
 // An axis from a round value at or below the data's lowest (0 when fromZero and the data are
 // positive) to one at or above its largest, with a round step giving at most 8 intervals.

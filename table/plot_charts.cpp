@@ -119,7 +119,7 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
     PlotChart chart{};
     const bool alongSlope = r.grid.slope.given;
     const char* period = periodName(r);
-    chart.title = std::string("Total of the ") + period + " on the plane by " +
+    chart.title = std::string(r.pv != nullptr ? "AC energy of the " : "Total of the ") + period + " on the plane by " +
                   (alongSlope ? "slope" : "azimuth");
     chart.subtitle = planeText(r.inputs, !alongSlope, !r.grid.azimuth.given) + ", " +
                      (r.year ? ktText(r.kt, false, r.onlyMonth)
@@ -133,7 +133,8 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
     }
     chart.xLabel = alongSlope ? "slope (\xC2\xB0 from the horizontal)"
                               : "azimuth (\xC2\xB0, 0 = facing south)";
-    chart.yLabel = std::string("total of the ") + period + " (MJ/m\xC2\xB2)";
+    chart.yLabel = r.pv != nullptr ? std::string("AC energy of the ") + period + " (kWh)"
+                                   : std::string("total of the ") + period + " (MJ/m\xC2\xB2)";
 
     // The x axis spans the grid exactly, with ticks at round numbers of degrees.
     const SweepAxis& axis = alongSlope ? r.grid.slope : r.grid.azimuth;
@@ -162,19 +163,19 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
         for (int i = 0; i < perLine; ++i) {
             const SweepPoint& p = points[static_cast<size_t>(alongSlope ? i * lines + k : i)];
             s.x.push_back(alongSlope ? p.slope : p.azimuth);
-            s.y.push_back(p.mj);
+            s.y.push_back(r.pv != nullptr ? p.acKwh : p.mj);
         }
         chart.series.push_back(s);
     }
     if (!points.empty()) {
-        const SweepPoint& b = points[bestPoint(points)];
+        const SweepPoint& b = points[bestPoint(points, r.pv != nullptr)];
         PlotSeries best = line("", 3, 5);
         best.red = best.green = best.blue = 0;
         best.dot = true;
         best.label = "best plane";
         chart.subtitle += "; best: slope " + degrees(b.slope) + ", azimuth " + degrees(b.azimuth);
         best.x = {alongSlope ? b.slope : b.azimuth};
-        best.y = {b.mj};
+        best.y = {r.pv != nullptr ? b.acKwh : b.mj};
         chart.series.push_back(best);
     }
     fitY(chart, false);
@@ -220,9 +221,9 @@ std::vector<double> axisValues(const std::vector<SweepPoint>& points, float Swee
 }  // namespace
 
 PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string& period,
-                        const std::string& subtitle) {
+                        const std::string& subtitle, bool byAcEnergy) {
     PlotChart chart{};
-    chart.title = "Total of the " + period + " by slope and azimuth";
+    chart.title = (byAcEnergy ? "AC energy of the " : "Total of the ") + period + " by slope and azimuth";
     chart.subtitle = subtitle;
     chart.xLabel = "azimuth (\xC2\xB0, 0 = facing south)";
     chart.yLabel = "slope (\xC2\xB0 from the horizontal)";
@@ -238,22 +239,23 @@ PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string
     chart.cells.width = azimuthStep;
     chart.cells.height = slopeStep;
     double lowest = INFINITY, highest = -INFINITY;
+    const auto valueOf = [byAcEnergy](const SweepPoint& p) { return byAcEnergy ? p.acKwh : p.mj; };
     for (const SweepPoint& p : points) {
         chart.cells.x.push_back(p.azimuth);
         chart.cells.y.push_back(p.slope);
-        chart.cells.value.push_back(p.mj);
-        if (std::isfinite(p.mj)) {
-            lowest = std::min<double>(lowest, p.mj);
-            highest = std::max<double>(highest, p.mj);
+        chart.cells.value.push_back(valueOf(p));
+        if (std::isfinite(valueOf(p))) {
+            lowest = std::min<double>(lowest, valueOf(p));
+            highest = std::max<double>(highest, valueOf(p));
         }
     }
     double scaleMin, scaleMax, scaleTick;
     niceAxis(lowest, highest, false, scaleMin, scaleMax, scaleTick);
-    chart.scale = {true, "MJ/m\xC2\xB2", std::isfinite(lowest) ? lowest : 0,
+    chart.scale = {true, byAcEnergy ? "kWh (AC)" : "MJ/m\xC2\xB2", std::isfinite(lowest) ? lowest : 0,
                    std::isfinite(highest) && highest > lowest ? highest : (std::isfinite(lowest) ? lowest : 0) + 1,
                    scaleTick};
     if (!points.empty()) {
-        const SweepPoint& b = points[bestPoint(points)];
+        const SweepPoint& b = points[bestPoint(points, byAcEnergy)];
         PlotSeries best = line("best plane", 3, 5);
         best.red = best.green = best.blue = 0;
         best.dot = true;
@@ -261,7 +263,40 @@ PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string
         best.y = {b.slope};
         chart.series.push_back(best);
         chart.subtitle += "; best: slope " + degrees(b.slope) + ", azimuth " + degrees(b.azimuth) + ", " +
-                          floatText(b.mj) + " MJ/m\xC2\xB2";
+                          (byAcEnergy ? floatText(b.acKwh) + " kWh" : floatText(b.mj) + " MJ/m\xC2\xB2");
     }
+    return chart;
+}
+
+PlotChart pvChart(const YearResult& year, const PvYearResult& pv, int onlyMonth, double kwp) {
+    PlotChart chart{};
+    const bool byDay = onlyMonth != 0;
+    chart.title = "AC energy of " + floatText(static_cast<float>(kwp)) + " kWp on the plane " +
+                  (byDay ? std::string("by day in ") + monthNames[onlyMonth - 1] : std::string("by month"));
+    chart.xLabel = byDay ? "day of the month" : "month";
+    chart.yLabel = "AC energy (kWh)";
+    chart.y2Label = "irradiation on the plane (kWh/m\xC2\xB2)";
+    PlotSeries energy = line("AC energy", 0, 1), plane = line("on the plane", 1, 2.5);
+    energy.barWidth = 0.7;
+    plane.secondAxis = true;
+    const std::vector<PvSums>& rows = byDay ? pv.days : pv.months;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const double x = byDay ? static_cast<double>(i + 1)
+                               : i < year.months.size() ? year.months[i].month : static_cast<double>(i + 1);
+        energy.x.push_back(x);
+        energy.y.push_back(rows[i].acWh / 1000);
+        plane.x.push_back(x);
+        plane.y.push_back(rows[i].planeWh / 1000);
+    }
+    chart.xMin = 0.5;
+    chart.xMax = byDay ? static_cast<double>(rows.size()) + 0.5 : 12.5;
+    chart.xStep = byDay ? 5 : 1;
+    chart.series = {energy};
+    fitY(chart);
+    double highest = -INFINITY;
+    for (double v : plane.y)
+        if (std::isfinite(v)) highest = std::max(highest, v);
+    niceAxis(0, highest, true, chart.y2Min, chart.y2Max, chart.y2Step);
+    chart.series.push_back(plane);
     return chart;
 }

@@ -7,6 +7,7 @@
 
 #include "model/radiation_state.h"
 #include "charts/chart.h"
+#include "solar/pv_year.h"
 #include "table/sweep.h"
 #include "table/year_run.h"
 
@@ -18,12 +19,16 @@ PlotChart dayChart(const RadiationState& s);
 PlotChart yearChart(const YearResult& year, const RadiationState& plane, const float kt[12],
                     bool twelveKt, int onlyMonth);
 
-// The period's total in MJ/m2 against slope, a line per azimuth (against azimuth when only the
-// azimuth is swept), the best plane marked.
+// The period's total in MJ/m2 (a PV system's AC energy in kWh) against slope, a line per azimuth
+// (against azimuth when only the azimuth is swept), the best plane marked.
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& request);
 
 // The sweep as a map: a cell per plane, azimuth across and slope up, coloured by the period's
-// total in MJ/m2 (period "day", "month" or "year"), the best plane marked. subtitle names the
-// inputs.
+// total in MJ/m2 (period "day", "month" or "year"), or with byAcEnergy by a PV system's AC
+// energy in kWh, the best plane (as bestPoint ranks them) marked. subtitle names the inputs.
 PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string& period,
-                        const std::string& subtitle);
+                        const std::string& subtitle, bool byAcEnergy = false);
+
+// A PV system's AC energy in kWh as a bar per month (per day of month onlyMonth), the plane's
+// irradiation in kWh/m2 as a line on a second axis.
+PlotChart pvChart(const YearResult& year, const PvYearResult& pv, int onlyMonth, double kwp);

@@ -7,6 +7,8 @@
 
 #include "model/radiation_model.h"
 #include "platform/process.h"
+#include "solar/pv_year.h"
+#include "table/pv_output.h"
 #include "table/table_output.h"
 #include "table/weather_output.h"
 #include "table/year_run.h"
@@ -23,7 +25,17 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
         RadiationState s = r.inputs;
         s.planeSlope = points[i].slope;
         s.planeAzimuth = points[i].azimuth;
-        if (r.weather != nullptr) {
+        if (r.weather != nullptr && r.pv != nullptr) {
+            const PvSystem system = pvSystemOf(*r.pv);
+            const PvSums sums = pvTotalOnPlane(
+                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
+                system, r.onlyMonth);
+            points[i].mj = static_cast<float>(sums.planeWh * 3600 / 1000000);
+            points[i].kwh = static_cast<float>(sums.planeWh / 1000);
+            points[i].acKwh = static_cast<float>(sums.acWh / 1000);
+            points[i].specificYield = static_cast<float>(specificYield(sums, system));
+            points[i].performanceRatio = static_cast<float>(performanceRatio(sums, system));
+        } else if (r.weather != nullptr) {
             const double total = weatherTotalOnPlane(
                 *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
                 r.onlyMonth);
@@ -41,7 +53,7 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
     }
 }
 
-void outPointJson(const SweepPoint& p) {
+void outPointJson(const SweepPoint& p, bool pv) {
     outText("{\"slope\": ");
     outJsonFloat(p.slope);
     outText(", \"azimuth\": ");
@@ -50,10 +62,22 @@ void outPointJson(const SweepPoint& p) {
     outJsonFloat(p.mj);
     outText(", \"kwh\": ");
     outJsonFloat(p.kwh);
+    if (pv) {
+        outText(", \"ac_kwh\": ");
+        outJsonFloat(p.acKwh);
+        outText(", \"specific_yield\": ");
+        outJsonFloat(p.specificYield);
+        outText(", \"performance_ratio\": ");
+        if (p.performanceRatio == p.performanceRatio) {
+            outJsonFloat(p.performanceRatio);
+        } else {
+            outText("null");  // a plane without light has no ratio
+        }
+    }
     outText("}");
 }
 
-void outPointCsv(const SweepPoint& p) {
+void outPointCsv(const SweepPoint& p, bool pv) {
     outFloat(p.slope);
     outText(",");
     outFloat(p.azimuth);
@@ -61,6 +85,14 @@ void outPointCsv(const SweepPoint& p) {
     outFloat(p.mj);
     outText(",");
     outFloat(p.kwh);
+    if (pv) {
+        outText(",");
+        outFloat(p.acKwh);
+        outText(",");
+        outFloat(p.specificYield);
+        outText(",");
+        if (p.performanceRatio == p.performanceRatio) outFloat(p.performanceRatio);
+    }
     outText("\n");
 }
 
@@ -74,7 +106,7 @@ void runSweep(const SweepRequest& r, std::vector<SweepPoint>& points) {
         for (int k = 0; k < azimuths.count; ++k) {
             const float slope = slopes.given ? axisValue(slopes, i) : r.inputs.planeSlope;
             const float azimuth = azimuths.given ? axisValue(azimuths, k) : r.inputs.planeAzimuth;
-            points.push_back({slope, azimuth, 0, 0});
+            points.push_back({slope, azimuth, 0, 0, 0, 0, 0});
         }
     }
     unsigned threads = r.threads > 0 ? static_cast<unsigned>(r.threads)
@@ -93,23 +125,24 @@ const char* periodName(const SweepRequest& r) {
     return !r.year ? "day" : r.onlyMonth != 0 ? "month" : "year";
 }
 
-size_t bestPoint(const std::vector<SweepPoint>& points) {
+size_t bestPoint(const std::vector<SweepPoint>& points, bool byAcEnergy) {
     size_t best = points.size();
+    auto measure = [&](size_t i) { return byAcEnergy ? points[i].acKwh : points[i].mj; };
     for (size_t i = 0; i < points.size(); ++i) {
-        if (points[i].mj != points[i].mj) continue;  // NaN
-        if (best == points.size() || points[i].mj > points[best].mj) best = i;
+        if (measure(i) != measure(i)) continue;  // NaN
+        if (best == points.size() || measure(i) > measure(best)) best = i;
     }
     return best == points.size() ? 0 : best;
 }
 
 namespace {
 
-void writeSweepCsv(const std::vector<SweepPoint>& points, bool best) {
+void writeSweepCsv(const std::vector<SweepPoint>& points, bool best, bool pv) {
     if (best) {
-        if (!points.empty()) outPointCsv(points[bestPoint(points)]);
+        if (!points.empty()) outPointCsv(points[bestPoint(points, pv)], pv);
         return;
     }
-    for (const SweepPoint& p : points) outPointCsv(p);
+    for (const SweepPoint& p : points) outPointCsv(p, pv);
 }
 
 void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const SweepRequest& r) {
@@ -130,6 +163,7 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
     }
     outText(", \"reflectance\": ");
     outJsonFloat(r.inputs.groundReflectance);
+    if (r.pv != nullptr) outPvInputsJson(*r.pv);
     if (r.weather != nullptr) {
         if (r.sky->model != SkyModel::isotropic) {
             outText(", \"sky\": ");
@@ -162,7 +196,7 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
         if (points.empty()) {
             outText("null");
         } else {
-            outPointJson(points[bestPoint(points)]);
+            outPointJson(points[bestPoint(points, r.pv != nullptr)], r.pv != nullptr);
         }
         outText("\n}\n");
         return;
@@ -170,7 +204,7 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
     outText("\",\n  \"points\": [\n");
     for (size_t i = 0; i < points.size(); ++i) {
         outText("    ");
-        outPointJson(points[i]);
+        outPointJson(points[i], r.pv != nullptr);
         outText(i + 1 < points.size() ? ",\n" : "\n");
     }
     outText("  ]\n}\n");
@@ -181,14 +215,15 @@ void writeSweepJson(const std::vector<SweepPoint>& points, bool best, const Swee
 bool runAndWriteSweep(const SweepRequest& r, bool json, bool best, std::vector<SweepPoint>& points) {
     points.clear();
     if (!json) {
-        outText("slope,azimuth,mj,kwh\n");
+        outText(r.pv != nullptr ? "slope,azimuth,mj,kwh,ac_kwh,specific_yield,performance_ratio\n"
+                                : "slope,azimuth,mj,kwh\n");
         if (!flushOutput()) return false;
     }
     runSweep(r, points);
     if (json) {
         writeSweepJson(points, best, r);
     } else {
-        writeSweepCsv(points, best);
+        writeSweepCsv(points, best, r.pv != nullptr);
     }
     return true;
 }

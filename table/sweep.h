@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/radiation_state.h"
+#include "table/pv_options.h"
 #include "table/sweep_grid.h"
 #include "solar/weather_hours.h"
 
@@ -13,6 +14,8 @@ struct SweepPoint {
     float slope, azimuth;
     float mj;   // the period's total on the plane, MJ/m2 (the day's dailyMJ, or the sum of them)
     float kwh;  // the same in kWh/m2: the day sums of the total in Wh/m2, / 1000
+    // With a PV system: its AC energy in kWh, kWh per kWp, and that over the plane's kWh/m2.
+    float acKwh, specificYield, performanceRatio;
 };
 
 struct SweepRequest {
@@ -24,6 +27,7 @@ struct SweepRequest {
     int threads;             // 0: one per core
     const WeatherYear* weather;  // a weather year's hours instead of the day model, or null
     const WeatherSky* sky;       // with weather: its sky, worked out once for every plane
+    const PvOptions* pv = nullptr;  // with weather: a PV system on each plane, ranked by its AC
 };
 
 // Fills points in grid order: slope by slope, and for each slope azimuth by azimuth.
@@ -32,8 +36,9 @@ void runSweep(const SweepRequest& request, std::vector<SweepPoint>& points);
 // The period the totals are of: "day", "month" or "year", as the JSON and the chart name it.
 const char* periodName(const SweepRequest& request);
 
-// The first point of largest mj in grid order (points with a NaN total never win).
-size_t bestPoint(const std::vector<SweepPoint>& points);
+// The first point of largest mj (of largest acKwh when byAcEnergy) in grid order (points with a
+// NaN total never win).
+size_t bestPoint(const std::vector<SweepPoint>& points, bool byAcEnergy = false);
 
 // Runs the grid and writes it: as CSV (the header first, flushed, so an output that cannot be
 // written stops the run before the work), then every point or, with best, only the best one; or

@@ -11,7 +11,7 @@ void setError(TableOptions& o, const std::string& message) {
     if (o.error.empty()) o.error = message;
 }
 
-enum class Valued { none, input, sweep, input_file, plot, threads, weather, diffuse, kt_from, sky, horizon, time_shift };
+enum class Valued { none, input, sweep, input_file, plot, threads, weather, diffuse, kt_from, sky, horizon, time_shift, pv };
 
 // --time-shift's bounds in hours: a day either way.
 constexpr float mostTimeShift = 24;
@@ -40,6 +40,11 @@ constexpr NamedOption namedOptions[] = {
     {"sky", Valued::sky, &TableOptions::skyGiven},
     {"horizon", Valued::horizon, &TableOptions::horizonGiven},
     {"time-shift", Valued::time_shift, &TableOptions::timeShiftGiven},
+    {"pv", Valued::pv, &TableOptions::pvGiven},
+    {"pv-mount", Valued::pv, &TableOptions::pvMountGiven},
+    {"pv-gamma", Valued::pv, &TableOptions::pvGammaGiven},
+    {"pv-losses", Valued::pv, &TableOptions::pvLossesGiven},
+    {"pv-dc-ac", Valued::pv, &TableOptions::pvDcAcGiven},
 };
 
 // Reads --kt's value: one number, or twelve separated by commas (one per month).
@@ -137,6 +142,11 @@ void checkMode(TableOptions& o, const std::string& sweepText) {
         refuse(o.horizonGiven && !o.weatherGiven, "--horizon", "needs --weather");
         refuse(o.timeShiftGiven && !o.weatherGiven, "--time-shift", "needs --weather");
     }
+    refuse(o.pvGiven && !o.weatherGiven, "--pv", "needs --weather");
+    refuse(o.pvMountGiven && !o.pvGiven, "--pv-mount", "needs --pv");
+    refuse(o.pvGammaGiven && !o.pvGiven, "--pv-gamma", "needs --pv");
+    refuse(o.pvLossesGiven && !o.pvGiven, "--pv-losses", "needs --pv");
+    refuse(o.pvDcAcGiven && !o.pvGiven, "--pv-dc-ac", "needs --pv");
     if (o.weatherGiven || o.ktFromGiven) {
         refuse(o.best && !o.sweepGiven, "--best", "needs --sweep");
         refuse(o.threads != 0 && !o.sweepGiven, "--threads", "needs --sweep");
@@ -288,6 +298,11 @@ TableOptions parseTableOptions(int argc, char** argv) {
                 } else {
                     o.threads = static_cast<int>(n);
                 }
+                break;
+            }
+            case Valued::pv: {
+                const std::string problem = readPvOption(option, text, o.pv);
+                if (!problem.empty()) setError(o, "option " + option + ": " + problem);
                 break;
             }
             case Valued::none:

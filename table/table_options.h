@@ -6,6 +6,7 @@
 
 #include "solar/sky_models.h"
 #include "table/inputs.h"
+#include "table/pv_options.h"
 #include "table/sweep_grid.h"
 
 struct TableOptions {
@@ -40,6 +41,8 @@ struct TableOptions {
     std::string ktFromPath;     // --kt-from FILE
     bool ktFromGiven;
     int threads;                // --threads N for the sweep; 0 = one per core
+    PvOptions pv;               // --pv KWP and the system's settings, with --weather
+    bool pvGiven, pvMountGiven, pvGammaGiven, pvLossesGiven, pvDcAcGiven;
     std::string error;          // first problem found, empty when none
 };
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "solar/pv_year.h"
+#include "table/pv_output.h"
 #include "table/table_output.h"
 
 namespace {
@@ -74,13 +76,15 @@ void hourValues(const HourSky& h, const PlaneView& plane, double v[hourlyValues]
 
 }  // namespace
 
-void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth) {
+void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth,
+                    const PvSystem* pv) {
     const int count = hourlyCount(sky);
     outText("stamp,moment");
     for (int k = 0; k < count; ++k) {
         outText(",");
         outText(hourlyNames[k]);
     }
+    if (pv != nullptr) outPvHourCsvHeader();
     outText("\n");
     double v[hourlyValues];
     for (size_t i = 0; i < year.hours.size(); ++i) {
@@ -94,11 +98,16 @@ void writeHourlyCsv(const WeatherYear& year, const WeatherSky& sky, const PlaneV
             outText(",");
             if (k < firstLeftOut || !missing(sky.hours[i].ghi)) outFloat(static_cast<float>(v[k]));
         }
+        if (pv != nullptr) {
+            const PvHour h = pvHourOfYear(year, sky, i, plane, *pv);
+            outPvHourCsv(missing(sky.hours[i].ghi) ? nullptr : &h);
+        }
         outText("\n");
     }
 }
 
-void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth) {
+void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const PlaneView& plane, int onlyMonth,
+                     const PvSystem* pv) {
     const int count = hourlyCount(sky);
     outText("[\n");
     bool first = true;
@@ -121,6 +130,10 @@ void writeHourlyJson(const WeatherYear& year, const WeatherSky& sky, const Plane
             } else {
                 outText("null");
             }
+        }
+        if (pv != nullptr) {
+            const PvHour h = pvHourOfYear(year, sky, i, plane, *pv);
+            outPvHourJson(missing(sky.hours[i].ghi) ? nullptr : &h);
         }
         outText("}");
     }

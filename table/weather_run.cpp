@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "table/number_reading.h"
+#include "solar/pv_year.h"
 #include "table/plot_charts.h"
+#include "table/pv_output.h"
 #include "table/sweep.h"
 #include "table/table_output.h"
 #include "table/weather_output.h"
@@ -80,6 +82,32 @@ void reportGaps(const WeatherYear& year, const WeatherSky& sky, const char* opti
                          "%s: %s: %s: %d hours without the file's diffuse or beam normal, the first at "
                          "%s %ld, take the correlation's\n",
                          weatherToolName, option, monthNames[m], g.modelled, where, g.firstModelledLine);
+        }
+    }
+}
+
+// What the PV chain takes in place of the air temperature and wind the file lacks: one line when
+// the format has none at all, else one per month lacking some hours'.
+void reportPvWeatherGaps(const WeatherYear& year, const char* option) {
+    if (!year.hasTemperature || !year.hasWind) {
+        const bool neither = !year.hasTemperature && !year.hasWind;
+        std::fprintf(stderr, "%s: %s: the file carries no %s; --pv takes %s for every hour\n", weatherToolName, option,
+                     neither ? "air temperature or wind speed" : year.hasWind ? "air temperature" : "wind speed",
+                     neither ? "20 degrees C and 1 m/s" : year.hasWind ? "20 degrees C" : "1 m/s");
+    }
+    const char* where = year.format == WeatherFormat::pvgisJson ? "tmy_hourly element" : "line";
+    PvWeatherGaps gaps[12];
+    pvWeatherGapsOf(year, gaps);
+    for (int m = 0; m < 12; ++m) {
+        const PvWeatherGaps& g = gaps[m];
+        if (g.temperature > 0) {
+            std::fprintf(stderr, "%s: %s: %s: %d hours without air temperature, the first at %s %ld; --pv takes "
+                         "20 degrees C\n", weatherToolName, option, monthNames[m], g.temperature, where,
+                         g.firstTemperatureLine);
+        }
+        if (g.wind > 0) {
+            std::fprintf(stderr, "%s: %s: %s: %d hours without wind speed, the first at %s %ld; --pv takes 1 m/s\n",
+                         weatherToolName, option, monthNames[m], g.wind, where, g.firstWindLine);
         }
     }
 }
@@ -160,6 +188,9 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
     const int64_t shift = std::llround(static_cast<double>(o.timeShift) * 3600) * 1000000;
     skyOfYear(year, SkyChoice{source, o.sky, o.horizonGiven ? &horizon : nullptr, shift}, sky, scratch);
     reportGaps(year, sky, "--weather");
+    if (o.pvGiven) reportPvWeatherGaps(year, "--weather");
+    const PvSystem pvSystem = pvSystemOf(o.pv);
+    const PvSystem* pv = o.pvGiven ? &pvSystem : nullptr;
     reportTiming(year, sky);
 
     const int onlyMonth = o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
@@ -174,7 +205,7 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
                              floatText(static_cast<float>(year.site.longitude)) + "\xC2\xB0";
     drawn = o.plotGiven;
     if (o.sweepGiven) {
-        SweepRequest request{inputs, {}, true, onlyMonth, o.grid, o.threads, &year, &sky};
+        SweepRequest request{inputs, {}, true, onlyMonth, o.grid, o.threads, &year, &sky, o.pvGiven ? &o.pv : nullptr};
         std::vector<SweepPoint> points;
         if (!runAndWriteSweep(request, o.json, o.best, points)) {
             drawn = false;  // the output failed: the caller's finish says so, no chart follows
@@ -184,13 +215,16 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
         chart.subtitle = site + ", reflectance " + floatText(inputs.groundReflectance);
     } else if (o.hourly) {
         if (o.json) {
-            writeHourlyJson(year, sky, plane, onlyMonth);
+            writeHourlyJson(year, sky, plane, onlyMonth, pv);
         } else {
-            writeHourlyCsv(year, sky, plane, onlyMonth);
+            writeHourlyCsv(year, sky, plane, onlyMonth, pv);
         }
     } else {
         YearResult result;
         weatherYearOnPlane(year, sky, plane, onlyMonth, result);
+        PvYearResult pvYear;
+        if (pv != nullptr) pvYearOnPlane(year, sky, plane, *pv, onlyMonth, pvYear);
+        const PvColumns pvColumns{pv != nullptr ? &pvYear : nullptr, pv};
         if (o.json) {
             outText("{\n  \"inputs\": {");
             writeWeatherSiteJson(year);
@@ -216,13 +250,15 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
                 outText(", \"month\": ");
                 outInt(onlyMonth);
             }
+            if (pv != nullptr) outPvInputsJson(o.pv);
             outText("},\n");
-            writeYearJsonRows(result);
+            writeYearJsonRows(result, pvColumns);
         } else {
-            writeYearCsv(result);
+            writeYearCsv(result, pvColumns);
         }
         const float kt[12] = {};
-        chart = yearChart(result, inputs, kt, false, onlyMonth);
+        chart = pv != nullptr ? pvChart(result, pvYear, onlyMonth, o.pv.kwp)
+                              : yearChart(result, inputs, kt, false, onlyMonth);
         chart.subtitle = site + ", slope " + floatText(inputs.planeSlope) + "\xC2\xB0, azimuth " +
                          floatText(inputs.planeAzimuth) + "\xC2\xB0";
     }

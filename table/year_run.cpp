@@ -2,6 +2,7 @@
 #include "table/year_run.h"
 
 #include "model/radiation_model.h"
+#include "table/pv_output.h"
 #include "table/table_output.h"
 
 namespace {
@@ -32,13 +33,15 @@ void outWattHours(float direct, float diffuse, float reflected, float total) {
     }
 }
 
-// A weather year's two last columns; none for the day model.
-void outMissingCsv(int missing, bool incomplete, bool counted) {
+// A weather year's two last columns (none for the day model), then a PV system's when it has one.
+void outMissingCsv(int missing, bool incomplete, bool counted, const PvSums* pv = nullptr,
+                   const PvSystem* system = nullptr) {
     if (counted) {
         outText(",");
         outInt(missing);
         outText(incomplete ? ",incomplete" : ",");
     }
+    if (pv != nullptr) outPvPeriodCsv(*pv, *system);
     outText("\n");
 }
 
@@ -49,7 +52,7 @@ void outMissingJson(int missing, bool incomplete, bool counted) {
     outText(incomplete ? ", \"incomplete\": true" : ", \"incomplete\": false");
 }
 
-void outPeriodCsv(const PeriodSums& p, bool counted) {
+void outPeriodCsv(const PeriodSums& p, bool counted, const PvSums* pv, const PvSystem* system) {
     if (p.month > 0) {
         outText("month,");
         outInt(p.month);
@@ -63,7 +66,7 @@ void outPeriodCsv(const PeriodSums& p, bool counted) {
     outFloat(p.meanDailyMJ);
     outText(",");
     outFloat(p.kwh);
-    outMissingCsv(p.missing, p.incomplete, counted);
+    outMissingCsv(p.missing, p.incomplete, counted, pv, system);
 }
 
 void outJsonMember(const char* name, float v, bool first = false) {
@@ -73,7 +76,7 @@ void outJsonMember(const char* name, float v, bool first = false) {
     outJsonFloat(v);
 }
 
-void outPeriodJson(const PeriodSums& p, bool counted) {
+void outPeriodJson(const PeriodSums& p, bool counted, const PvSums* pv, const PvSystem* system) {
     outText("{");
     if (p.month > 0) {
         outText("\"month\": ");
@@ -90,7 +93,13 @@ void outPeriodJson(const PeriodSums& p, bool counted) {
     outJsonMember("mean_daily_mj", p.meanDailyMJ);
     outJsonMember("kwh", p.kwh);
     outMissingJson(p.missing, p.incomplete, counted);
+    if (pv != nullptr) outPvPeriodJson(*pv, *system);
     outText("}");
+}
+
+// The PV sums of row i, when the year has them.
+const PvSums* pvRow(const PvColumns& pv, std::vector<PvSums> PvYearResult::*rows, size_t i) {
+    return pv.year != nullptr && i < (pv.year->*rows).size() ? &(pv.year->*rows)[i] : nullptr;
 }
 
 }  // namespace
@@ -132,10 +141,13 @@ void runYear(const RadiationState& plane, const float kt[12], int onlyMonth, Yea
     out.whole = whole.sums(0);
 }
 
-void writeYearCsv(const YearResult& year) {
+void writeYearCsv(const YearResult& year, const PvColumns& pv) {
     outText("period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh");
-    outText(year.counted ? ",missing,incomplete\n" : "\n");
-    for (const DaySums& d : year.days) {
+    outText(year.counted ? ",missing,incomplete" : "");
+    if (pv.year != nullptr) outPvPeriodCsvHeader();
+    outText("\n");
+    for (size_t i = 0; i < year.days.size(); ++i) {
+        const DaySums& d = year.days[i];
         outText("day,");
         outInt(d.month);
         outText(",");
@@ -147,10 +159,13 @@ void writeYearCsv(const YearResult& year) {
         outFloat(d.dailyMJ);
         outText(",");
         outFloat(static_cast<float>(static_cast<double>(d.total) / 1000));
-        outMissingCsv(d.missing, d.incomplete, year.counted);
+        outMissingCsv(d.missing, d.incomplete, year.counted, pvRow(pv, &PvYearResult::days, i),
+                      pv.system);
     }
-    for (const PeriodSums& p : year.months) outPeriodCsv(p, year.counted);
-    if (year.months.size() > 1) outPeriodCsv(year.whole, year.counted);
+    for (size_t i = 0; i < year.months.size(); ++i) {
+        outPeriodCsv(year.months[i], year.counted, pvRow(pv, &PvYearResult::months, i), pv.system);
+    }
+    if (year.months.size() > 1) outPeriodCsv(year.whole, year.counted, pv.year ? &pv.year->whole : nullptr, pv.system);
 }
 
 void writeYearJson(const YearResult& year, const RadiationState& plane, const float kt[12],
@@ -174,7 +189,7 @@ void writeYearJson(const YearResult& year, const RadiationState& plane, const fl
     writeYearJsonRows(year);
 }
 
-void writeYearJsonRows(const YearResult& year) {
+void writeYearJsonRows(const YearResult& year, const PvColumns& pv) {
     outText("  \"days\": [\n");
     for (size_t i = 0; i < year.days.size(); ++i) {
         const DaySums& d = year.days[i];
@@ -188,18 +203,19 @@ void writeYearJsonRows(const YearResult& year) {
         outJsonMember("total", d.total);
         outJsonMember("daily_mj", d.dailyMJ);
         outMissingJson(d.missing, d.incomplete, year.counted);
+        if (const PvSums* s = pvRow(pv, &PvYearResult::days, i)) outPvPeriodJson(*s, *pv.system);
         outText(i + 1 < year.days.size() ? "},\n" : "}\n");
     }
     outText("  ],\n  \"months\": [\n");
     for (size_t i = 0; i < year.months.size(); ++i) {
         outText("    ");
-        outPeriodJson(year.months[i], year.counted);
+        outPeriodJson(year.months[i], year.counted, pvRow(pv, &PvYearResult::months, i), pv.system);
         outText(i + 1 < year.months.size() ? ",\n" : "\n");
     }
     outText("  ]");
     if (year.months.size() > 1) {
         outText(",\n  \"year\": ");
-        outPeriodJson(year.whole, year.counted);
+        outPeriodJson(year.whole, year.counted, pv.year ? &pv.year->whole : nullptr, pv.system);
     }
     outText("\n}\n");
 }

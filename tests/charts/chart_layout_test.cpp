@@ -76,3 +76,20 @@ TEST(ChartLayout, DataMapOntoTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second y axis spans the same frame on its own scale: each axis' ends land on the frame's
+// bottom and top, and a value lands as far up on the second as its share of that axis.
+TEST(ChartLayout, TheSecondAxisSpansTheFrameOnItsOwnScale) {
+    PlotChart chart{};
+    chart.yMin = 0, chart.yMax = 1000;
+    chart.y2Min = 0, chart.y2Max = 300;
+    EXPECT_DOUBLE_EQ(plotY2(chart, 0), plotBottom);
+    EXPECT_DOUBLE_EQ(plotY2(chart, 300), plotTop);
+    EXPECT_DOUBLE_EQ(plotY2(chart, 75), plotY(chart, 250));
+    chart.y2Min = -50;
+    EXPECT_DOUBLE_EQ(plotY2(chart, 125), (plotTop + plotBottom) / 2);
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ TEST(SweepMap, CellsFrameScaleAndTheBestPlane) {
     std::vector<SweepPoint> points;
     const float totals[3][3] = {{10, 11, 10}, {12, 14, 13}, {11, 14, NAN}};
     for (int s = 0; s < 3; ++s)
-        for (int a = 0; a < 3; ++a) points.push_back({5.0f * s, -15.0f + 15 * a, totals[s][a], totals[s][a] / 3.6f});
+        for (int a = 0; a < 3; ++a) points.push_back({5.0f * s, -15.0f + 15 * a, totals[s][a], totals[s][a] / 3.6f, 0, 0, 0});
     const PlotChart chart = sweepMapChart(points, "year", "EPW weather year");
     ASSERT_EQ(chart.cells.value.size(), 9u);
     EXPECT_DOUBLE_EQ(chart.cells.width, 15);
@@ -38,8 +38,18 @@ TEST(SweepMap, CellsFrameScaleAndTheBestPlane) {
     EXPECT_EQ(chart.subtitle, "EPW weather year; best: slope 5\xC2\xB0, azimuth 0\xC2\xB0, 14 MJ/m\xC2\xB2");
 }
 
+TEST(SweepMap, WithAPvSystemTheMapIsOfItsAcEnergyAndItsBestPlane) {
+    // The plane with the most irradiation is not the one with the most AC energy.
+    const std::vector<SweepPoint> points = {{0, 0, 10, 2.8f, 5, 1, 0.8f}, {30, 0, 12, 3.3f, 4, 0.8f, 0.7f}};
+    const PlotChart chart = sweepMapChart(points, "year", "x", true);
+    EXPECT_EQ(chart.cells.value, (std::vector<double>{5, 4}));
+    EXPECT_EQ(chart.series.at(0).y, std::vector<double>{0});  // slope 0 wins by AC energy
+    EXPECT_EQ(chart.title, "AC energy of the year by slope and azimuth");
+    EXPECT_EQ(chart.scale.label, "kWh (AC)");
+}
+
 TEST(SweepMap, OnePlaneAndNoPlanesStillMakeAChart) {
-    const PlotChart one = sweepMapChart({{30, 0, 100, 27.7f}}, "month", "x");
+    const PlotChart one = sweepMapChart({{30, 0, 100, 27.7f, 0, 0, 0}}, "month", "x");
     EXPECT_LT(one.xMin, 0);
     EXPECT_GT(one.xMax, 0);
     EXPECT_LT(one.scale.from, one.scale.to);

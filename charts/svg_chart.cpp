@@ -7,6 +7,10 @@
 
 namespace {
 
+// A second y axis: its title's baseline and the legend's left edge, from the frame's right (as
+// cairo_chart places them).
+constexpr double secondAxisLabel = 54, secondAxisLegend = 62;
+
 // A coordinate with two decimals, without trailing zeros.
 std::string num(double v) {
     char buf[32];
@@ -71,11 +75,24 @@ void frame(std::string& svg, const PlotChart& chart) {
         line(svg, x, plotTop, x, plotBottom, grid);
         text(svg, tickText(v, chart.xStep), x, plotBottom + 16, 0.5, 11);
     }
+    // The second axis' labels at the right of the frame, on its own round values.
+    if (chart.y2Step > 0) {
+        for (double v = firstTick(chart.y2Min, chart.y2Step); v <= chart.y2Max + chart.y2Step * 1e-6;
+             v += chart.y2Step) {
+            const double y = std::round(plotY2(chart, v)) + 0.5;
+            line(svg, plotRight, y, plotRight + 4, y, "#000000");
+            text(svg, tickText(v, chart.y2Step), plotRight + 7, y + 4, 0, 11);
+        }
+    }
     svg += "<rect x=\"" + num(plotLeft + 0.5) + "\" y=\"" + num(plotTop + 0.5) + "\" width=\"" +
            num(plotRight - plotLeft) + "\" height=\"" + num(plotBottom - plotTop) +
            "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
     text(svg, chart.xLabel, (plotLeft + plotRight) / 2, plotBottom + 40, 0.5, 13);
     text(svg, chart.yLabel, -(plotTop + plotBottom) / 2, 28, 0.5, 13, false, " transform=\"rotate(-90)\"");
+    if (chart.y2Step > 0) {
+        text(svg, chart.y2Label, -(plotTop + plotBottom) / 2, plotRight + secondAxisLabel, 0.5, 13, false,
+             " transform=\"rotate(-90)\"");
+    }
 }
 
 void cells(std::string& svg, const PlotChart& chart) {
@@ -91,12 +108,27 @@ void cells(std::string& svg, const PlotChart& chart) {
     }
 }
 
+double seriesY(const PlotChart& chart, const PlotSeries& s, double y) {
+    return s.secondAxis ? plotY2(chart, y) : plotY(chart, y);
+}
+
 void series(std::string& svg, const PlotChart& chart, const PlotSeries& s) {
     const std::string fill = colour(s.red, s.green, s.blue);
+    if (s.barWidth > 0) {  // bars from 0 (or the axis' foot) up to each value
+        const double foot = s.secondAxis ? plotY2(chart, std::max(0.0, chart.y2Min)) : plotY(chart, std::max(0.0, chart.yMin));
+        for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
+            if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
+            const double left = plotX(chart, s.x[i] - s.barWidth / 2), right = plotX(chart, s.x[i] + s.barWidth / 2);
+            const double top = seriesY(chart, s, s.y[i]);
+            svg += "<rect x=\"" + num(left) + "\" y=\"" + num(std::min(top, foot)) + "\" width=\"" + num(right - left) +
+                   "\" height=\"" + num(std::fabs(foot - top)) + "\" fill=\"" + fill + "\"/>\n";
+        }
+        return;
+    }
     if (s.dot) {
         for (size_t i = 0; i < s.x.size() && i < s.y.size(); ++i) {
             if (!std::isfinite(s.x[i]) || !std::isfinite(s.y[i])) continue;
-            svg += "<circle cx=\"" + num(plotX(chart, s.x[i])) + "\" cy=\"" + num(plotY(chart, s.y[i])) +
+            svg += "<circle cx=\"" + num(plotX(chart, s.x[i])) + "\" cy=\"" + num(seriesY(chart, s, s.y[i])) +
                    "\" r=\"" + num(s.lineWidth) + "\" fill=\"" + fill + "\"/>\n";
         }
         return;
@@ -108,7 +140,7 @@ void series(std::string& svg, const PlotChart& chart, const PlotSeries& s) {
             drawing = false;
             continue;
         }
-        const double y = plotY(chart, s.y[i]);
+        const double y = seriesY(chart, s, s.y[i]);
         d += drawing ? 'L' : 'M';
         d.append(num(plotX(chart, s.x[i]))).append(" ").append(num(y));
         drawing = true;
@@ -145,19 +177,23 @@ void scale(std::string& svg, const PlotColourScale& sc, double top) {
 
 void legend(std::string& svg, const PlotChart& chart) {
     double y = plotTop + 10;
+    const double left = plotRight + (chart.y2Step > 0 ? secondAxisLegend : 12);  // past the 2nd axis
     for (const PlotSeries& s : chart.series) {
         if (s.label.empty()) continue;
         if (y > plotBottom) break;
         const std::string fill = colour(s.red, s.green, s.blue);
         if (s.dot) {
-            svg += "<circle cx=\"" + num(plotRight + 22) + "\" cy=\"" + num(y - 4) + "\" r=\"" + num(s.lineWidth) +
+            svg += "<circle cx=\"" + num(left + 10) + "\" cy=\"" + num(y - 4) + "\" r=\"" + num(s.lineWidth) +
                    "\" fill=\"" + fill + "\"/>\n";
+        } else if (s.barWidth > 0) {
+            svg += "<rect x=\"" + num(left + 4) + "\" y=\"" + num(y - 10) + "\" width=\"12\" height=\"12\" fill=\"" +
+                   fill + "\"/>\n";
         } else {
-            svg += "<line x1=\"" + num(plotRight + 12) + "\" y1=\"" + num(y - 4) + "\" x2=\"" + num(plotRight + 32) +
+            svg += "<line x1=\"" + num(left) + "\" y1=\"" + num(y - 4) + "\" x2=\"" + num(left + 20) +
                    "\" y2=\"" + num(y - 4) + "\" stroke=\"" + fill + "\" stroke-width=\"3\"" +
                    (s.dashed ? " stroke-dasharray=\"4 3\"" : "") + "/>\n";
         }
-        text(svg, s.label, plotRight + 38, y, 0, 11);
+        text(svg, s.label, left + 26, y, 0, 11);
         y += 18;
     }
     if (chart.scale.shown) scale(svg, chart.scale, y + 6);

@@ -165,4 +165,38 @@ TEST(SvgChart, AMapsCellsTakeTheScalesColoursAndBlanksStayBlank) {
     for (const char* t : {"100", "150", "200"}) EXPECT_NE(textOf(all, t), nullptr) << t;
 }
 
+TEST(SvgChart, BarsAndASecondAxisLandWhereTheSharedLayoutPutsThem) {
+    PlotChart c{};
+    c.title = "AC energy";
+    c.xMin = 0.5, c.xMax = 12.5, c.xStep = 1;
+    c.yMin = 0, c.yMax = 400, c.yStep = 100;
+    c.y2Label = "kWh/m2";
+    c.y2Min = 0, c.y2Max = 200, c.y2Step = 50;
+    PlotSeries bars{};
+    bars.label = "AC energy", bars.barWidth = 0.7, bars.blue = 1;
+    bars.x = {1, 2}, bars.y = {300, 100};
+    PlotSeries plane{};
+    plane.label = "on the plane", plane.secondAxis = true, plane.lineWidth = 2;
+    plane.x = {1, 2}, plane.y = {150, 50};
+    c.series = {bars, plane};
+    const std::vector<Element> all = parse(svgChart(c));
+    std::vector<Element> drawn;
+    for (const Element& e : named(all, "rect"))
+        if (e.attributes.count("fill") && e.attributes.at("fill") == "#0000ff") drawn.push_back(e);
+    ASSERT_EQ(drawn.size(), 3u);  // two bars and the legend's sample
+    EXPECT_NEAR(at(drawn[0], "x"), plotX(c, 1 - 0.35), 0.01);
+    EXPECT_NEAR(at(drawn[0], "y"), plotY(c, 300), 0.01);
+    EXPECT_NEAR(at(drawn[0], "height"), plotY(c, 0) - plotY(c, 300), 0.01);
+    // The line is read against the second axis, whose ticks stand at the frame's right.
+    const std::string d = named(all, "path").at(0).attributes.at("d");
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "M%g %g", std::round(plotX(c, 1) * 100) / 100,
+                  std::round(plotY2(c, 150) * 100) / 100);
+    EXPECT_EQ(d.substr(0, std::string(expected).size()), expected);
+    const Element* tick = textOf(all, "150");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_NEAR(at(*tick, "x"), plotRight + 7, 0.01);
+    EXPECT_NE(textOf(all, "kWh/m2"), nullptr);
+}
+
 }  // namespace

@@ -176,7 +176,7 @@ class FormatsDropped(TablePage):
         self.assertEqual(self.browser.evaluate("document.querySelectorAll('#map-chart svg rect[fill]').length") > 247, True)
 
 
-class SkyOptions(TablePage):
+class Options(TablePage):
     """The sky, the split, a horizon (typed, then chosen as a file) and a time shift: the page's
     table, notes and best plane are the command line's for the arguments it shows."""
 
@@ -224,6 +224,36 @@ class SkyOptions(TablePage):
         _, _, err = cli(self.state("lastArgs"), self.folder)
         self.assertEqual(self.browser.evaluate("document.getElementById('m-time-shift').textContent"),
                          err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", ""))
+
+
+    def test_a_pv_system(self):
+        self.drop(YEARS["pvgis-json"])
+        self.wait_for("heliox4TablePage.file === 'tmy_year.json'", "the year")
+        self.assertFalse(self.browser.evaluate("document.getElementById('f-pv-mount').closest('.field').hidden"))
+        self.type_into("pv", "4.5")
+        self.select("pv-mount", "close-roof")
+        self.type_into("pv-losses", "10")
+        self.wait_for("document.getElementById('command').textContent.includes('--pv-losses 10')"
+                      " && document.getElementById('sweep-command').textContent.includes('--pv 4.5')"
+                      " && document.querySelector('#map-chart svg title').textContent.startsWith('AC energy')",
+                      "the answer with a PV system and its best plane")
+        args = self.assert_like_the_command_line()
+        self.assertEqual(args[args.index("--pv-mount") + 1], "close-roof")
+        self.assertIn("AC energy (kWh)", self.browser.evaluate("document.querySelector('#months thead').textContent"))
+        status, best, _ = cli(self.page_command("sweep-command") + ["--best"], self.folder)
+        header, row = best.splitlines()[0].split(","), best.splitlines()[1].split(",")
+        self.assertEqual(header[4], "ac_kwh")
+        self.assertIn(f"slope {row[0]}°, azimuth {row[1]}°", self.browser.evaluate("document.getElementById('best').textContent"))
+        self.assertIn(f"ac_kwh {row[4]}", self.browser.evaluate("document.getElementById('best').textContent"))
+        # A bad size is named next to its field; blank again, the PV options are not given.
+        refused = self.state("refusals")
+        self.type_into("pv", "0")
+        self.wait_for(f"heliox4TablePage.refusals > {refused}", "the refusal of the size")
+        _, _, err = cli(self.state("lastArgs"), self.folder)
+        self.assertEqual(self.browser.evaluate("document.getElementById('m-pv').textContent"),
+                         err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", ""))
+        self.type_into("pv", "")
+        self.wait_for("!document.getElementById('command').textContent.includes('--pv')", "the answer without PV")
 
 
 class Refusals(TablePage):

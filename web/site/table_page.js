@@ -42,6 +42,18 @@
      value: '', modes: ['weather'], file: 'horizon CSV or JSON (PVGIS\'s, or horizon_azimuth,horizon_elevation)'},
     {name: 'time-shift', set: 'sky-set', label: 'Time shift', unit: 'hours, -24 to 24; blank for none',
      value: '', modes: ['weather'], inputmode: 'decimal'},
+    {name: 'pv', set: 'pv-set', label: 'PV system size', unit: 'kWp, above 0; blank for no PV system',
+     value: '', modes: ['weather'], inputmode: 'decimal'},
+    {name: 'pv-mount', set: 'pv-set', label: 'Mounting',
+     choices: [['open-rack', 'open rack, glass/polymer (default)'], ['open-rack-glass', 'open rack, glass/glass'],
+               ['close-roof', 'close to the roof, glass/glass'], ['insulated-back', 'insulated back']],
+     value: 'open-rack', omit: 'open-rack', modes: ['weather'], needs: 'pv'},
+    {name: 'pv-gamma', set: 'pv-set', label: 'Temperature coefficient', unit: '%/°C, -2 to 0',
+     value: '-0.37', omit: '-0.37', modes: ['weather'], needs: 'pv', inputmode: 'decimal'},
+    {name: 'pv-losses', set: 'pv-set', label: 'System losses', unit: '%, 0 to 99',
+     value: '14.08', omit: '14.08', modes: ['weather'], needs: 'pv', inputmode: 'decimal'},
+    {name: 'pv-dc-ac', set: 'pv-set', label: 'DC to AC ratio', unit: "DC nameplate over the inverter's AC rating, 0.5 to 3",
+     value: '1.2', omit: '1.2', modes: ['weather'], needs: 'pv', inputmode: 'decimal'},
   ];
   // Further options of heliox4-table join the form by being added to the list above.
   window.heliox4TableOptions = options;
@@ -255,6 +267,7 @@
     direct: 'Direct (Wh/m²)', diffuse: 'Diffuse (Wh/m²)', reflected: 'Reflected (Wh/m²)',
     total: 'Total (Wh/m²)', mj: 'Total (MJ/m²)', mean_daily_mj: 'Mean daily (MJ/m²/day)',
     kwh: 'Total (kWh/m²)', missing: 'Daylight hours missing', incomplete: 'Incomplete (over 10% missing)',
+    ac_kwh: 'AC energy (kWh)', specific_yield: 'Specific yield (kWh/kWp)', performance_ratio: 'Performance ratio',
   };
 
   // The month and year rows of the CSV, as written, in a real table.

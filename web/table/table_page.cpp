@@ -5,6 +5,7 @@
 // error (the reader's notes, a refused file) goes to the page through the module's printErr.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,21 +44,25 @@ void jsonString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-// The sweep's CSV rows (slope,azimuth,mj,kwh, each the shortest decimal of a float, and any
-// further columns) read back into the points they were written from.
+// The sweep's CSV rows (slope,azimuth,mj,kwh and with a PV system ac_kwh,specific_yield,
+// performance_ratio, each the shortest decimal of a float) read back into the points they were
+// written from.
 std::vector<SweepPoint> sweepPoints(const std::string& csv) {
     std::vector<SweepPoint> points;
-    size_t at = csv.find('\n');  // after the header
-    while (at != std::string::npos && at + 1 < csv.size()) {
-        const char* line = csv.c_str() + at + 1;
-        char* end = nullptr;
+    size_t start = csv.find('\n');  // after the header
+    while (start != std::string::npos && start + 1 < csv.size()) {
+        const size_t end = std::min(csv.find('\n', start + 1), csv.size());
+        const std::string row = csv.substr(start + 1, end - start - 1);
         SweepPoint p{};
-        p.slope = std::strtof(line, &end);
-        if (*end == ',') p.azimuth = std::strtof(end + 1, &end);
-        if (*end == ',') p.mj = std::strtof(end + 1, &end);
-        if (*end == ',') p.kwh = std::strtof(end + 1, &end);
-        if (*end == '\n' || *end == '\0' || *end == ',') points.push_back(p);
-        at = csv.find('\n', at + 1);
+        float* into[] = {&p.slope, &p.azimuth, &p.mj, &p.kwh, &p.acKwh, &p.specificYield, &p.performanceRatio};
+        size_t field = 0, from = 0;
+        while (field < 7 && from <= row.size()) {
+            const size_t comma = std::min(row.find(',', from), row.size());
+            *into[field++] = comma > from ? std::strtof(row.c_str() + from, nullptr) : NAN;  // empty: none
+            from = comma + 1;
+        }
+        if (field >= 4) points.push_back(p);
+        start = end < csv.size() ? end : std::string::npos;
     }
     return points;
 }
@@ -112,7 +117,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tablePageRun(const char* args) {
             const std::string inputs = chart.subtitle.substr(0, best);
             const bool month = o.given[inMonth];
             answer += ", \"map\": ";
-            jsonString(answer, svgChart(sweepMapChart(sweepPoints(output), month ? "month" : "year", inputs), "map"));
+            jsonString(answer, svgChart(sweepMapChart(sweepPoints(output), month ? "month" : "year", inputs, o.pvGiven),
+                                        "map"));
         }
     }
     answer += "}";

@@ -335,6 +335,10 @@ class Page(TablePage):
         self.browser.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
         wait_until(10, lambda: self.browser.evaluate("window.innerWidth") == 390, "the narrow screen")
         self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), 390)
+        # And so with a weather year, its sky and PV fields, the charts and the map.
+        self.drop(YEARS["epw"])
+        self.wait_for("heliox4TablePage.file === 'year.epw' && heliox4TablePage.sweepCsv.length > 0", "the year")
+        self.assertLessEqual(self.browser.evaluate("document.documentElement.scrollWidth"), 390)
 
     def test_the_two_pages_link_to_each_other(self):
         self.assertTrue(self.browser.evaluate("!!document.querySelector('a[href=\"index.html\"]')"))

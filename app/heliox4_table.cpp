@@ -15,8 +15,7 @@
 #include "model/radiation_model.h"
 #include "platform/process.h"
 #include "charts/cairo_chart.h"
-#include "table/day_table.h"
-#include "table/plot_charts.h"
+#include "table/model_run.h"
 #include "table/site_csv.h"
 #include "table/sweep.h"
 #include "table/table_options.h"
@@ -56,18 +55,6 @@ bool plotIfAsked(const TableOptions& o, const PlotChart& chart) {
     if (problem.empty()) return true;
     std::fprintf(stderr, "%s: --plot: %s\n", toolName, problem.c_str());
     return false;
-}
-
-RadiationState stateOf(const TableOptions& o) {
-    // A fresh, all-zero state stands for the calculator's reset at the start of a cycle: the
-    // model leaves the hours of the night untouched.
-    RadiationState s{};
-    for (size_t i = 0; i < inputCount; ++i) s.*inputFields[i].field = o.values[i];
-    return s;
-}
-
-void monthlyKt(const TableOptions& o, float kt[12]) {
-    for (int m = 0; m < 12; ++m) kt[m] = o.twelveKt ? o.monthlyKt[m] : o.values[inKt];
 }
 
 int runInput(const TableOptions& o) {
@@ -138,37 +125,9 @@ int main(int argc, char** argv) {
         return status == 0 && !plotted ? exitOutputFailed : status;
     }
 
-    const int onlyMonth = o.year && o.given[inMonth] ? static_cast<int>(o.values[inMonth]) : 0;
-    float kt[12];
-    monthlyKt(o, kt);
-    bool plotted = true;
-    if (o.sweepGiven) {
-        SweepRequest request{stateOf(o), {}, o.year, onlyMonth, o.grid, o.threads, nullptr, nullptr};
-        std::copy(kt, kt + 12, request.kt);
-        std::vector<SweepPoint> points;
-        if (!runAndWriteSweep(request, o.json, o.best, points)) return finish();
-        plotted = plotIfAsked(o, sweepChart(points, request));
-    } else if (o.year) {
-        const RadiationState plane = stateOf(o);
-        YearResult year;
-        std::vector<RadiationState> scratch;
-        runYear(plane, kt, onlyMonth, year, scratch);
-        if (o.json) {
-            writeYearJson(year, plane, kt, o.twelveKt, onlyMonth);
-        } else {
-            writeYearCsv(year);
-        }
-        plotted = plotIfAsked(o, yearChart(year, plane, kt, o.twelveKt, onlyMonth));
-    } else {
-        RadiationState state = stateOf(o);
-        computeHourlyRadiation(state);
-        if (o.json) {
-            writeDayJson(state);
-        } else {
-            writeDayCsv(state);
-        }
-        plotted = plotIfAsked(o, dayChart(state));
-    }
+    PlotChart chart{};
+    if (!runModelMode(o, chart)) return finish();
+    const bool plotted = plotIfAsked(o, chart);
     const int status = finish();
     return status == 0 && !plotted ? exitOutputFailed : status;
 }

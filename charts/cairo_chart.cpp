@@ -196,7 +196,7 @@ void drawScale(const Cairo& c, cairo_t* cr, const PlotColourScale& scale, double
     }
     const double span = scale.to - scale.from;
     if (!(span > 0)) return;
-    const double step = degreeStep(span);
+    const double step = scaleStep(scale);
     c.cairo_set_source_rgb(cr, 0, 0, 0);
     c.cairo_set_line_width(cr, 1);
     for (double v = firstTick(scale.from, step); v <= scale.to + step * 1e-6; v += step) {
@@ -212,6 +212,17 @@ void drawSeries(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     c.cairo_save(cr);
     c.cairo_rectangle(cr, plotLeft, plotTop, plotRight - plotLeft, plotBottom - plotTop);
     c.cairo_clip(cr);
+    const PlotCells& cells = chart.cells;
+    for (size_t i = 0; i < cells.value.size() && i < cells.x.size() && i < cells.y.size(); ++i) {
+        if (!std::isfinite(cells.value[i])) continue;
+        double r, g, b;
+        cellColour(chart.scale, cells.value[i], r, g, b);
+        c.cairo_set_source_rgb(cr, r, g, b);
+        const double x0 = plotX(chart, cells.x[i] - cells.width / 2), x1 = plotX(chart, cells.x[i] + cells.width / 2);
+        const double y0 = plotY(chart, cells.y[i] + cells.height / 2), y1 = plotY(chart, cells.y[i] - cells.height / 2);
+        c.cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        c.cairo_fill(cr);
+    }
     c.cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const PlotSeries& s : chart.series) {
         if (!s.dot) drawLine(c, cr, chart, s);

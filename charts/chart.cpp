@@ -67,3 +67,12 @@ void scaleColour(double t, double& red, double& green, double& blue) {
     green = anchors[i][1] + (anchors[i + 1][1] - anchors[i][1]) * f;
     blue = anchors[i][2] + (anchors[i + 1][2] - anchors[i][2]) * f;
 }
+
+void cellColour(const PlotColourScale& scale, double v, double& red, double& green, double& blue) {
+    const double span = scale.to - scale.from;
+    scaleColour(span > 0 ? (v - scale.from) / span : 0, red, green, blue);
+}
+
+double scaleStep(const PlotColourScale& scale) {
+    return scale.step > 0 ? scale.step : degreeStep(scale.to - scale.from);
+}

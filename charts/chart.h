@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a chart shows, apart from how it is drawn: a frame with axes, ticks, a title that names
 // the inputs, one line per series, marked points and a colour scale, on a page of fixed size.
-// A renderer (cairo_chart for files) draws the record; the layout below is shared by every
+// A renderer (cairo_chart for files, svg_chart for SVG text) draws the record; the layout below is shared by every
 // renderer, so two renderers of one chart agree on every position and label.
 #pragma once
 #include <string>
@@ -25,6 +25,14 @@ struct PlotColourScale {
     bool shown;
     std::string label;
     double from, to;
+    double step;  // between the ticks; 0 for degreeStep() of the span
+};
+
+// A map: a rectangle of width x height (in data units) centred on each (x, y), filled with the
+// colour scale's colour of its value; cells whose value is not finite are left blank.
+struct PlotCells {
+    std::vector<double> x, y, value;
+    double width, height;
 };
 
 struct PlotChart {
@@ -37,6 +45,7 @@ struct PlotChart {
     PlotColourScale scale;
     std::string y2Label;          // a second y axis at the right of the frame, when y2Step > 0
     double y2Min, y2Max, y2Step;
+    PlotCells cells;  // drawn under the series
 };
 
 // The page: 800 x 500 (pixels in PNG, points in SVG and PDF) and the frame of the data.
@@ -69,3 +78,9 @@ std::string tickText(double v, double step);
 
 // The first multiple of step at or after lowest: where an axis' ticks begin.
 double firstTick(double lowest, double step);
+
+// The colour of a cell of value v on the scale: scaleColour() of where v lies from `from` to `to`.
+void cellColour(const PlotColourScale& scale, double v, double& red, double& green, double& blue);
+
+// The colour scale's step between ticks: its own, else degreeStep() of its span.
+double scaleStep(const PlotColourScale& scale);

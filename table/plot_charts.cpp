@@ -151,7 +151,7 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
     const bool named = lines <= static_cast<int>(paletteSize);
     const double azimuthFirst = points.empty() ? 0 : points.front().azimuth;
     const double azimuthLast = points.empty() ? 0 : points[static_cast<size_t>(lines - 1)].azimuth;
-    if (!named) chart.scale = {true, "azimuth (\xC2\xB0)", azimuthFirst, azimuthLast};
+    if (!named) chart.scale = {true, "azimuth (\xC2\xB0)", azimuthFirst, azimuthLast, 0};
     for (int k = 0; k < lines && !points.empty(); ++k) {
         const float azimuth = points[static_cast<size_t>(k)].azimuth;
         PlotSeries s = line("", static_cast<size_t>(k), 2);
@@ -200,6 +200,70 @@ PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& 
             }
             s.dashed = onIt;
         }
+    }
+    return chart;
+}
+
+namespace {
+
+// The grid's distinct values along one axis, in increasing order, and the step between them
+// (1 when there is one value).
+std::vector<double> axisValues(const std::vector<SweepPoint>& points, float SweepPoint::*field, double& step) {
+    std::vector<double> values;
+    for (const SweepPoint& p : points) values.push_back(p.*field);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    step = 1;
+    for (size_t i = 1; i < values.size(); ++i) step = i == 1 ? values[1] - values[0] : std::min(step, values[i] - values[i - 1]);
+    return values;
+}
+
+}  // namespace
+
+PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string& period,
+                        const std::string& subtitle, bool byAcEnergy) {
+    PlotChart chart{};
+    chart.title = (byAcEnergy ? "AC energy of the " : "Total of the ") + period + " by slope and azimuth";
+    chart.subtitle = subtitle;
+    chart.xLabel = "azimuth (\xC2\xB0, 0 = facing south)";
+    chart.yLabel = "slope (\xC2\xB0 from the horizontal)";
+    double azimuthStep, slopeStep;
+    const std::vector<double> azimuths = axisValues(points, &SweepPoint::azimuth, azimuthStep);
+    const std::vector<double> slopes = axisValues(points, &SweepPoint::slope, slopeStep);
+    chart.xMin = azimuths.empty() ? -1 : azimuths.front() - azimuthStep / 2;
+    chart.xMax = azimuths.empty() ? 1 : azimuths.back() + azimuthStep / 2;
+    chart.xStep = degreeStep(chart.xMax - chart.xMin);
+    chart.yMin = slopes.empty() ? -1 : slopes.front() - slopeStep / 2;
+    chart.yMax = slopes.empty() ? 1 : slopes.back() + slopeStep / 2;
+    chart.yStep = degreeStep(chart.yMax - chart.yMin);
+    chart.cells.width = azimuthStep;
+    chart.cells.height = slopeStep;
+    double lowest = INFINITY, highest = -INFINITY;
+    const auto valueOf = [byAcEnergy](const SweepPoint& p) { return byAcEnergy ? p.acKwh : p.mj; };
+    for (const SweepPoint& p : points) {
+        chart.cells.x.push_back(p.azimuth);
+        chart.cells.y.push_back(p.slope);
+        chart.cells.value.push_back(valueOf(p));
+        if (std::isfinite(valueOf(p))) {
+            lowest = std::min<double>(lowest, valueOf(p));
+            highest = std::max<double>(highest, valueOf(p));
+        }
+    }
+    double scaleMin, scaleMax, scaleTick;
+    niceAxis(lowest, highest, false, scaleMin, scaleMax, scaleTick);
+    chart.scale = {true, byAcEnergy ? "kWh (AC)" : "MJ/m\xC2\xB2", std::isfinite(lowest) ? lowest : 0,
+                   std::isfinite(highest) && highest > lowest ? highest : (std::isfinite(lowest) ? lowest : 0) + 1,
+                   scaleTick};
+    if (!points.empty()) {
+        const SweepPoint& b = points[bestPoint(points, byAcEnergy)];
+        PlotSeries best = line("best plane", 3, 5);
+        best.red = best.green = best.blue = 0;
+        best.dot = true;
+        best.x = {b.azimuth};
+        best.y = {b.slope};
+        chart.series.push_back(best);
+        chart.subtitle += "; best: slope " + degrees(b.slope) + ", azimuth " + degrees(b.azimuth) + ", " +
+                          (byAcEnergy ? floatText(b.acKwh) + " kWh" : floatText(b.mj) + " MJ/m\xC2\xB2");
     }
     return chart;
 }

@@ -2,6 +2,7 @@
 // The three charts of heliox4-table: the day's hourly curves, the year's daily totals with the
 // monthly means, and the sweep's total against slope with a line per azimuth.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "model/radiation_state.h"
@@ -21,6 +22,12 @@ PlotChart yearChart(const YearResult& year, const RadiationState& plane, const f
 // The period's total in MJ/m2 (a PV system's AC energy in kWh) against slope, a line per azimuth
 // (against azimuth when only the azimuth is swept), the best plane marked.
 PlotChart sweepChart(const std::vector<SweepPoint>& points, const SweepRequest& request);
+
+// The sweep as a map: a cell per plane, azimuth across and slope up, coloured by the period's
+// total in MJ/m2 (period "day", "month" or "year"), or with byAcEnergy by a PV system's AC
+// energy in kWh, the best plane (as bestPoint ranks them) marked. subtitle names the inputs.
+PlotChart sweepMapChart(const std::vector<SweepPoint>& points, const std::string& period,
+                        const std::string& subtitle, bool byAcEnergy = false);
 
 // A PV system's AC energy in kWh as a bar per month (per day of month onlyMonth), the plane's
 // irradiation in kWh/m2 as a line on a second axis.

@@ -14,6 +14,7 @@ namespace {
 constexpr size_t flushAt = 1 << 16;
 
 std::string buffer;
+std::string* target = nullptr;  // where the output goes instead of stdout, or null
 bool nonFinite = false;
 bool failed = false;
 int failure = 0;
@@ -124,6 +125,11 @@ bool flushOutput() {
         buffer.clear();  // nothing more goes out after a failed write
         return false;
     }
+    if (target != nullptr) {
+        target->append(buffer);
+        buffer.clear();
+        return true;
+    }
     errno = 0;
     if (!buffer.empty()) {
         if (std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) fail();
@@ -131,6 +137,11 @@ bool flushOutput() {
     }
     if (!failed && (std::fflush(stdout) != 0 || std::ferror(stdout))) fail();
     return !failed;
+}
+
+void outputToString(std::string* text) {
+    flushOutput();
+    target = text;
 }
 
 bool outputFailed() { return failed; }

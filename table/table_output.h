@@ -3,6 +3,7 @@
 // floats appended to one buffer, written out in large pieces, with a note of any number that is
 // not finite (exit status 3) and of a failed write (exit status 1).
 #pragma once
+#include <string>
 #include <string_view>
 
 // Appends text.
@@ -22,6 +23,10 @@ void outJsonText(std::string_view text);
 
 // Writes what is buffered; false if the output failed (now or earlier).
 bool flushOutput();
+
+// Sends what is written from now on to the end of text instead of standard output (a page that
+// shows the output); null sends it to standard output again.
+void outputToString(std::string* text);
 
 // True once a write failed; outputError() is its errno.
 bool outputFailed();

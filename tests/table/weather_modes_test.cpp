@@ -16,47 +16,7 @@
 
 namespace {
 
-// A file holding text for the life of the test.
-struct TempFile {
-    std::string path;
-    explicit TempFile(const std::string& text, const char* suffix = "") {
-        char name[] = "/tmp/heliox4_weather_XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0) {
-            EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-            close(fd);
-        }
-        path = std::string(name) + suffix;
-        if (*suffix != '\0') std::rename(name, path.c_str());
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-};
-
 const std::vector<std::string> plane = {"--slope", "30", "--azimuth", "0", "--reflectance", "0.2"};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t nl = text.find('\n', start);
-        out.push_back(text.substr(start, nl - start));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return out;
-}
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = line.find(',', start);
-        out.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return out;
-        start = comma + 1;
-    }
-}
 
 TEST(Heliox4TableWeather, ThePvgisFormsGiveTheSameYearToTheLastDigit) {
     const MadeSite site;

@@ -48,7 +48,8 @@ PvSums hourSums(const WeatherYear& year, const WeatherSky& sky, size_t i, const 
     if (missing(h.ghi)) return {0, 0};
     const WeatherHour& w = year.hours[i];
     const PlaneHour p = planeHourOf(h, plane);
-    return {p.total, pvHourOf(p, airTemperatureOf(w), windSpeedOf(w), system).ac};
+    const double hours = rowHours(year);  // a sub-hourly row's power stands for its step only
+    return {p.total * hours, pvHourOf(p, airTemperatureOf(w), windSpeedOf(w), system).ac * hours};
 }
 
 }  // namespace

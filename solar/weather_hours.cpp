@@ -23,7 +23,6 @@ constexpr double measuredDiffuseShare = 1.05, measuredDiffuseMargin = 5;
 bool missing(double v) { return std::isnan(v); }
 
 // The share of an hour each row of the year stands for.
-double stepShare(const WeatherYear& year) { return year.stepMinutes / 60.0; }
 
 struct Sums {
     double direct = 0, diffuse = 0, reflected = 0, total = 0;
@@ -239,6 +238,8 @@ PlaneView planeViewUnder(const WeatherSky& sky, double slope, double azimuth, do
     return p;
 }
 
+double rowHours(const WeatherYear& year) { return year.stepMinutes / 60.0; }
+
 PlaneHour planeHourOf(const HourSky& h, const PlaneView& p) {
     const double cosIncidence = h.sun.east * p.east + h.sun.north * p.north + h.sun.up * p.up;
     PlaneHour out;
@@ -282,7 +283,7 @@ void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const Pl
             day.missingDaylight += daylight;
             continue;
         }
-        day.add(planeHourOf(h, plane), stepShare(year));
+        day.add(planeHourOf(h, plane), rowHours(year));
     }
     closeDay();
     Sums whole;
@@ -300,7 +301,7 @@ double weatherTotalOnPlane(const WeatherYear& year, const WeatherSky& sky, const
     for (size_t i = 0; i < sky.hours.size(); ++i) {
         if (onlyMonth != 0 && year.hours[i].month != onlyMonth) continue;
         const HourSky& h = sky.hours[i];
-        if (!missing(h.ghi)) total += planeHourOf(h, plane).total * stepShare(year);
+        if (!missing(h.ghi)) total += planeHourOf(h, plane).total * rowHours(year);
     }
     return total;
 }

@@ -110,6 +110,10 @@ struct PlaneHour {
 
 PlaneHour planeHourOf(const HourSky& hour, const PlaneView& plane);
 
+// The hours one row of the year stands for: 1 for hourly files, the step's share of an hour for
+// sub-hourly ones; a row's W/m2 times this is its Wh/m2.
+double rowHours(const WeatherYear& year);
+
 // The year on the plane as --year gives it: day rows in calendar order (each the run of its
 // stamp's month and day), month rows 1..12, the year; sums formed in double and rounded once,
 // each row's W/m2 counted over its step (year.stepMinutes) in Wh/m2.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "solar/pv_year.h"
 #include "solar/weather_hours.h"  // the mixed year through to its day rows
 #include "weather/weather_file.h"
 #include "tests/support/weather_year_maker.h"
@@ -353,6 +354,12 @@ TEST(WeatherReaders, ThirtyMinuteRowsAreAYearAtTheirOwnStep) {
     ASSERT_EQ(yb.days.size(), 365u);
     EXPECT_NEAR(yb.whole.total, ya.whole.total, ya.whole.total * 0.01);
     EXPECT_NEAR(weatherTotalOnPlane(b, sb, planeViewOf(30, 0, 0.2), 0), yb.whole.total, yb.whole.total * 1e-6);
+    // A PV system's energy and the plane's sum under it count each row over its step too.
+    const PvSystem system = pvSystemOf(4, -0.37, 14, 1.2, PvMount::openRack);
+    const PvSums pa = pvTotalOnPlane(a, sa, planeViewOf(30, 0, 0.2), system, 0);
+    const PvSums pb = pvTotalOnPlane(b, sb, planeViewOf(30, 0, 0.2), system, 0);
+    EXPECT_NEAR(pb.planeWh, yb.whole.total, yb.whole.total * 1e-6);
+    EXPECT_NEAR(pb.acWh, pa.acWh, pa.acWh * 0.01);
 }
 
 }  // namespace

@@ -41,14 +41,15 @@ PvHour pvHourOfYear(const WeatherYear& year, const WeatherSky& sky, size_t i,
 
 namespace {
 
-// The hour's sums, or none when the hour has no global horizontal irradiance.
+// The row's sums, or none when it has no global horizontal irradiance: its W/m2 and W over its
+// step, share of an hour long (1 for an hourly file), as the plane's own sums take them.
 PvSums hourSums(const WeatherYear& year, const WeatherSky& sky, size_t i, const PlaneView& plane,
                 const PvSystem& system) {
     const HourSky& h = sky.hours[i];
     if (missing(h.ghi)) return {0, 0};
     const WeatherHour& w = year.hours[i];
     const PlaneHour p = planeHourOf(h, plane);
-    const double hours = rowHours(year);  // a sub-hourly row's power stands for its step only
+    const double hours = rowHours(year);
     return {p.total * hours, pvHourOf(p, airTemperatureOf(w), windSpeedOf(w), system).ac * hours};
 }
 

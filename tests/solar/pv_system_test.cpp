@@ -186,6 +186,27 @@ TEST(PvYear, TheSumsAreTheHoursSums) {
     EXPECT_TRUE(std::isnan(performanceRatio({0, 0}, system)));
 }
 
+TEST(PvYear, ARowOfAShorterStepCountsForItsShareOfAnHour) {
+    WeatherYear year = madeYear(MadeSite{});
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, DiffuseSource::model, sky, scratch);
+    const PlaneView plane = planeViewOf(30, 0, 0.2);
+    const PvSystem system = pvSystemOf(5, -0.37, 14, 1.2, PvMount::openRack);
+    PvYearResult hourly, halves;
+    pvYearOnPlane(year, sky, plane, system, 0, hourly);
+    // The same rows read as 30-minute steps: each is half the energy, as in the plane's own sums.
+    year.stepMinutes = 30;
+    pvYearOnPlane(year, sky, plane, system, 0, halves);
+    EXPECT_EQ(halves.whole.acWh, hourly.whole.acWh / 2);
+    EXPECT_EQ(halves.whole.planeWh, hourly.whole.planeWh / 2);
+    YearResult rows;
+    weatherYearOnPlane(year, sky, plane, 0, rows);
+    EXPECT_EQ(static_cast<float>(halves.whole.planeWh), rows.whole.total);
+    EXPECT_EQ(pvTotalOnPlane(year, sky, plane, system, 0).planeWh, weatherTotalOnPlane(year, sky, plane, 0));
+    EXPECT_EQ(performanceRatio(halves.whole, system), performanceRatio(hourly.whole, system));
+}
+
 TEST(PvYear, HoursWithoutTemperatureOrWindTakeTheDefaults) {
     WeatherYear year = madeYear(MadeSite{});
     ASSERT_TRUE(year.hasTemperature && year.hasWind);

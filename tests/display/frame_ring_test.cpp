@@ -20,11 +20,23 @@ TEST(FrameRing, FastReaderAndWriterNeverShareASlot) {
         frameRing[i].capacity = sizeof buffers[i];
     }
     constexpr int64_t frames = 200000;
+    // The writer runs free within blocks of this many frames, and at each block's end waits
+    // until the reader has taken a frame since the last one: on a busy machine the writer could
+    // otherwise be done before the reader first runs, and the two would never meet.
+    constexpr int64_t block = 1000;
     std::atomic<bool> done{false};
     std::atomic<int64_t> failures{0};
+    std::atomic<int64_t> takenSoFar{0};
 
     std::thread writer([&] {
+        int64_t takenAtBlock = 0, waitedAt = 0;
         for (int64_t serial = 1; serial <= frames;) {
+            if (serial % block == 0 && waitedAt != serial) {  // once a block: a failed claim retries
+                waitedAt = serial;
+                // A newer frame than the reader's last is ready, so it takes one: no deadlock.
+                while (takenSoFar.load() <= takenAtBlock) std::this_thread::yield();
+                takenAtBlock = takenSoFar.load();
+            }
             bool noSlot = false;
             FrameSlot* s = claimFrameSlot(serial, &noSlot);
             if (!s) {
@@ -44,7 +56,7 @@ TEST(FrameRing, FastReaderAndWriterNeverShareASlot) {
     while (!done.load() || taken == 0) {
         FrameSlot* s = takeFrameForDisplay();
         if (!s) continue;
-        ++taken;
+        takenSoFar.store(++taken);
         const int64_t serial = s->serial.load();
         int onDisplay = 0;
         for (FrameSlot& f : frameRing) onDisplay += f.state.load() == slotOnDisplay;
@@ -60,7 +72,7 @@ TEST(FrameRing, FastReaderAndWriterNeverShareASlot) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->serial.load(), frames) << "the newest frame is the one finally shown";
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_GT(taken, 1);
+    EXPECT_GE(taken, frames / block);
     for (FrameSlot& f : frameRing) f.pixels = nullptr, f.capacity = 0;
     resetFrameRing();
 }

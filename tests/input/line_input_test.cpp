@@ -439,7 +439,18 @@ TEST_F(LineInput, DisplayHeldOnDuringInputThenOneFrame) {
             if (autoDisplay.load() == 1) seenDuringInput = 1;
             else std::this_thread::yield();
     });
-    typeLine(1, strokes("7\r"));
+    // Enter is typed only once the display has been seen on (or after a generous deadline, and
+    // then the test fails): a line whose keys all wait already is taken at once, and would end
+    // before a busy machine ever ran the watcher.
+    printBytes("? ", false);
+    std::thread feeder([&] {
+        feed(strokes("7")).join();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (seenDuringInput.load() != 1 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        feed(strokes("\r")).join();
+    });
+    lineInput(1, false);
+    feeder.join();
     EXPECT_EQ(autoDisplay.load(), 0);
     EXPECT_EQ(composedOnMinusOne.load(), 1);
     stop = true;

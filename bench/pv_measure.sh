@@ -8,19 +8,10 @@
 #   --weather --sweep slope=0:90:5,azimuth=-90:90:15 --best, with and without (for the record).
 # Usage: bench/pv_measure.sh [BUILD_DIR] [RUNS]   (default build, 40 runs)
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build}"
 runs="${2:-40}"
-tool="$build/app/heliox4-table"
-maker="$build/tests/table/make_weather_year"
-for x in "$tool" "$maker"; do
-  [ -x "$x" ] || { echo "no $x: build heliox4-table and make_weather_year first" >&2; exit 1; }
-done
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/table_tools.sh" "${1:-}"
 "$maker" epw > "$work/year.epw"
 
-now() { date +%s%N; }
 # Runs the two commands (split by --) n times in turn; prints the mean milliseconds of each and
 # their ratio.
 pair() {

@@ -9,15 +9,7 @@
 #   the table the README gives.
 # Usage: bench/sky_measure.sh [BUILD_DIR] [WEATHER_FILE]   (default build, synthetic year)
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build}"
-tool="$build/app/heliox4-table"
-maker="$build/tests/table/make_weather_year"
-for x in "$tool" "$maker"; do
-  [ -x "$x" ] || { echo "no $x: build heliox4-table and make_weather_year first" >&2; exit 1; }
-done
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/table_tools.sh" "${1:-}"
 if [ $# -ge 2 ]; then
   year="$2"
 else
@@ -25,16 +17,6 @@ else
   "$maker" epw > "$year"
 fi
 
-now() { date +%s%N; }
-# Mean milliseconds of one run of the command, over n runs.
-per_run_ms() {
-  local n=$1; shift
-  local start end
-  start=$(now)
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1; done
-  end=$(now)
-  awk -v s="$start" -v e="$end" -v n="$n" 'BEGIN { printf "%.3f", (e - s) / n / 1e6 }'
-}
 
 # Mean milliseconds of processor time (user + system) of one run, over n runs: on a shared
 # machine the wall time holds the other users' load, this does not.

@@ -7,28 +7,10 @@
 #   --weather with --sweep slope=0:90:5,azimuth=-90:90:15 --best (goal <= 0.5 s).
 # Usage: bench/weather_measure.sh [BUILD_DIR]   (default build)
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$here/build}"
-tool="$build/app/heliox4-table"
-maker="$build/tests/table/make_weather_year"
-for x in "$tool" "$maker"; do
-  [ -x "$x" ] || { echo "no $x: build heliox4-table and make_weather_year first" >&2; exit 1; }
-done
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/table_tools.sh" "${1:-}"
 "$maker" epw > "$work/year.epw"
 "$maker" pvgis-json > "$work/year.json"
 
-now() { date +%s%N; }
-# Mean milliseconds of one run of the command, over n runs.
-per_run_ms() {
-  local n=$1; shift
-  local start end
-  start=$(now)
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null; done
-  end=$(now)
-  awk -v s="$start" -v e="$end" -v n="$n" 'BEGIN { printf "%.3f", (e - s) / n / 1e6 }'
-}
 
 plane=(--slope 30 --azimuth 0 --reflectance 0.2)
 runs=100

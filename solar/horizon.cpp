@@ -68,7 +68,3 @@ double hiddenSkyShare(const HorizonColumns& h, double east, double north, double
     for (const HorizonColumn& c : h.columns) hidden += columnIntegral(east * c.sinAzimuth + north * c.cosAzimuth, up, c);
     return std::clamp(hidden * h.width / dome, 0.0, 1.0);
 }
-
-double hiddenSkyShare(const HorizonProfile& profile, double east, double north, double up) {
-    return hiddenSkyShare(horizonColumnsOf(profile), east, north, up);
-}

@@ -32,4 +32,3 @@ HorizonColumns horizonColumnsOf(const HorizonProfile& profile);
 // north, up). Elevations below 0 hide nothing. The elevation integral of each column in closed
 // form, the azimuth integral by the columns.
 double hiddenSkyShare(const HorizonColumns& columns, double east, double north, double up);
-double hiddenSkyShare(const HorizonProfile& profile, double east, double north, double up);

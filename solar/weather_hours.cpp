@@ -22,8 +22,6 @@ constexpr double measuredDiffuseShare = 1.05, measuredDiffuseMargin = 5;
 
 bool missing(double v) { return std::isnan(v); }
 
-// The share of an hour each row of the year stands for.
-
 struct Sums {
     double direct = 0, diffuse = 0, reflected = 0, total = 0;
     int days = 0, missingDaylight = 0, daylight = 0;
@@ -125,23 +123,12 @@ bool measuredAgrees(const WeatherHour& w, double ghi, double e0) {
 void shareSky(HourSky& h, SkyModel model) {
     h.isotropicLoss = h.circumsolar = h.horizonBand = 0;
     if (!(h.sun.up > 0) || model == SkyModel::isotropic) return;
-    SkyShares s = isotropicSky();
-    if (model == SkyModel::hayDavies) {
-        s = hayDaviesSky(h.beamNormal, h.sun.e0, h.sun.up);
-    } else {
-        s = perezSky(h.diffuse, h.beamNormal, h.sun.e0, zenithDegrees(h.sun)).shares;
-    }
+    const SkyShares s = model == SkyModel::hayDavies
+                            ? hayDaviesSky(h.beamNormal, h.sun.e0, h.sun.up)
+                            : perezSky(h.diffuse, h.beamNormal, h.sun.e0, zenithDegrees(h.sun)).shares;
     h.isotropicLoss = 1 - s.isotropic;
     h.circumsolar = s.circumsolar;
     h.horizonBand = s.horizonBand;
-}
-
-int64_t sunlitMoment(int64_t moment, double latitude, double longitude, double& sunlit) {
-    const bool upStart = sunAt(moment - halfHour, latitude, longitude).up > 0;
-    const bool upEnd = sunAt(moment + halfHour, latitude, longitude).up > 0;
-    if (upStart != upEnd) return sunlitMiddle(moment - halfHour, moment + halfHour, upEnd, latitude, longitude, sunlit);
-    sunlit = sunAt(moment, latitude, longitude).up > 0 ? 1 : 0;
-    return moment;
 }
 
 void skyOfYear(const WeatherYear& year, DiffuseSource source, WeatherSky& sky,

@@ -81,11 +81,6 @@ void skyOfYear(const WeatherYear& year, const SkyChoice& choice, WeatherSky& sky
 // all isotropic).
 void shareSky(HourSky& hour, SkyModel model);
 
-// The moment worked for an hour whose value stands for the hour centred on moment: moment
-// itself, or in an hour that holds a sunrise or a sunset (the sun's geometric elevation crosses
-// 0) the middle of the part in which the sun is up, to the second. sunlit: that part's share.
-int64_t sunlitMoment(int64_t moment, double latitude, double longitude, double& sunlit);
-
 // The plane, as its sines and cosines: outward normal in the horizon frame and view factors.
 struct PlaneView {
     double east, north, up;   // unit normal

@@ -16,8 +16,9 @@
 namespace {
 
 // Runs points [next...) as they come: each point's numbers depend on its plane alone, so the
-// threads' interleaving cannot change them.
-void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::atomic<size_t>& next) {
+// threads' interleaving cannot change them. system: the PV system of r.pv, made once a sweep.
+void sweepWorker(const SweepRequest& r, const PvSystem* system, std::vector<SweepPoint>& points,
+                 std::atomic<size_t>& next) {
     setExtendedPrecision();  // per thread: the model is exact only with it
     std::vector<RadiationState> scratch;
     YearResult year;
@@ -25,22 +26,19 @@ void sweepWorker(const SweepRequest& r, std::vector<SweepPoint>& points, std::at
         RadiationState s = r.inputs;
         s.planeSlope = points[i].slope;
         s.planeAzimuth = points[i].azimuth;
-        if (r.weather != nullptr && r.pv != nullptr) {
-            const PvSystem system = pvSystemOf(*r.pv);
-            const PvSums sums = pvTotalOnPlane(
-                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
-                system, r.onlyMonth);
+        if (r.weather != nullptr) {
+            // The plane's total is the same sum with a PV system or without one.
+            const PlaneView plane = planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance);
+            const PvSums sums = system != nullptr
+                                    ? pvTotalOnPlane(*r.weather, *r.sky, plane, *system, r.onlyMonth)
+                                    : PvSums{weatherTotalOnPlane(*r.weather, *r.sky, plane, r.onlyMonth), 0};
             points[i].mj = static_cast<float>(sums.planeWh * 3600 / 1000000);
             points[i].kwh = static_cast<float>(sums.planeWh / 1000);
-            points[i].acKwh = static_cast<float>(sums.acWh / 1000);
-            points[i].specificYield = static_cast<float>(specificYield(sums, system));
-            points[i].performanceRatio = static_cast<float>(performanceRatio(sums, system));
-        } else if (r.weather != nullptr) {
-            const double total = weatherTotalOnPlane(
-                *r.weather, *r.sky, planeViewUnder(*r.sky, s.planeSlope, s.planeAzimuth, s.groundReflectance),
-                r.onlyMonth);
-            points[i].mj = static_cast<float>(total * 3600 / 1000000);
-            points[i].kwh = static_cast<float>(total / 1000);
+            if (system != nullptr) {
+                points[i].acKwh = static_cast<float>(sums.acWh / 1000);
+                points[i].specificYield = static_cast<float>(specificYield(sums, *system));
+                points[i].performanceRatio = static_cast<float>(performanceRatio(sums, *system));
+            }
         } else if (r.year) {
             runYear(s, r.kt, r.onlyMonth, year, scratch);
             points[i].mj = year.whole.mj;
@@ -112,12 +110,14 @@ void runSweep(const SweepRequest& r, std::vector<SweepPoint>& points) {
     unsigned threads = r.threads > 0 ? static_cast<unsigned>(r.threads)
                                      : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<size_t>(threads, points.size()));
+    const PvSystem pvSystem = r.pv != nullptr ? pvSystemOf(*r.pv) : PvSystem{};
+    const PvSystem* system = r.weather != nullptr && r.pv != nullptr ? &pvSystem : nullptr;
     std::atomic<size_t> next{0};
     std::vector<std::thread> workers;
     for (unsigned t = 1; t < threads; ++t) {
-        workers.emplace_back(sweepWorker, std::cref(r), std::ref(points), std::ref(next));
+        workers.emplace_back(sweepWorker, std::cref(r), system, std::ref(points), std::ref(next));
     }
-    sweepWorker(r, points, next);
+    sweepWorker(r, system, points, next);
     for (std::thread& w : workers) w.join();
 }
 

@@ -37,23 +37,28 @@ TEST(Horizon, LinearBetweenItsPointsRoundTheCircle) {
     EXPECT_EQ(horizonElevationAt(profileOf({0}, {7}), 123), 7);
 }
 
+// The hidden share of a profile, through its columns as the pipeline works it once per year.
+double hiddenShare(const HorizonProfile& profile, double east, double north, double up) {
+    return hiddenSkyShare(horizonColumnsOf(profile), east, north, up);
+}
+
 TEST(Horizon, HiddenShareOfAHorizontalPlaneIsTheSquaredSineOfAFlatHorizon) {
     for (double h : {0.0, 1.0, 5.0, 10.0, 30.0, 60.0, 89.0}) {
         const HorizonProfile flat = profileOf({0, 120, 240}, {h, h, h});
         const double s = std::sin(h * rad);
-        EXPECT_NEAR(hiddenSkyShare(flat, 0, 0, 1), s * s, 1e-12) << h;
+        EXPECT_NEAR(hiddenShare(flat, 0, 0, 1), s * s, 1e-12) << h;
     }
     // Below the horizontal hides nothing; a horizon of 90 hides the whole view of any plane.
-    EXPECT_EQ(hiddenSkyShare(profileOf({0}, {-10}), 0, 0, 1), 0);
+    EXPECT_EQ(hiddenShare(profileOf({0}, {-10}), 0, 0, 1), 0);
     const PlaneView wall = planeViewOf(90, 30, 0.2);
-    EXPECT_NEAR(hiddenSkyShare(profileOf({0}, {90}), wall.east, wall.north, wall.up), 1, 1e-12);
+    EXPECT_NEAR(hiddenShare(profileOf({0}, {90}), wall.east, wall.north, wall.up), 1, 1e-12);
     // A south wall behind a 20-degree ridge to the north sees all of its sky; one to the south
     // hides more of it than a horizontal plane loses (sin^2 20 = 0.117).
     const PlaneView south = planeViewOf(90, 0, 0.2);
     const HorizonProfile northRidge = profileOf({0, 70, 90, 270, 290}, {20, 20, 0, 0, 20});
     const HorizonProfile southRidge = profileOf({0, 80, 100, 260, 280}, {0, 0, 20, 20, 0});
-    EXPECT_EQ(hiddenSkyShare(northRidge, south.east, south.north, south.up), 0);
-    EXPECT_GT(hiddenSkyShare(southRidge, south.east, south.north, south.up), 0.2);
+    EXPECT_EQ(hiddenShare(northRidge, south.east, south.north, south.up), 0);
+    EXPECT_GT(hiddenShare(southRidge, south.east, south.north, south.up), 0.2);
 }
 
 TEST(Horizon, HiddenShareOfATiltedPlaneAgainstTheDomeSummedCellByCell) {
@@ -73,7 +78,7 @@ TEST(Horizon, HiddenShareOfATiltedPlaneAgainstTheDomeSummedCellByCell) {
             }
         }
         const double dome = 3.14159265358979323846 * (1 + v.up) / 2;
-        EXPECT_NEAR(hiddenSkyShare(hills, v.east, v.north, v.up), hidden / dome, 2e-3) << tilt.first << " " << tilt.second;
+        EXPECT_NEAR(hiddenShare(hills, v.east, v.north, v.up), hidden / dome, 2e-3) << tilt.first << " " << tilt.second;
     }
 }
 
@@ -133,27 +138,24 @@ TEST(SunriseHour, WorkedAtTheMiddleOfItsSunlitPart) {
     // Madrid, 21 June: the sun rises near 4:45 UTC; the hour 4:00-5:00 (value at 4:30) holds it.
     const double lat = 40.4, lon = -3.7;
     const int64_t hourStart = dayStartMicros(2019, 6, 21) + 4 * 3600000000LL;
-    double sunlit = 0;
-    const int64_t moment = sunlitMoment(hourStart + 1800000000LL, lat, lon, sunlit);
+    WeatherYear year = dayOfHours(lat, lon, 6, 21, 60, 413);  // values at each hour's middle
+    WeatherSky sky;
+    std::vector<SunVector> scratch;
+    skyOfYear(year, SkyChoice{DiffuseSource::measured, SkyModel::isotropic, nullptr, 0}, sky, scratch);
     // Find the crossing second by second, independently of the tool's bisection.
     int64_t rise = hourStart;
     while (sunAt(rise, lat, lon).up <= 0) rise += 1000000;
     EXPECT_GT(rise, hourStart + 1800000000LL);  // after the hour's middle: it used to be dark
-    EXPECT_EQ(moment, rise + (hourStart + 3600000000LL - rise) / 2 / 1000000 * 1000000);
-    EXPECT_NEAR(sunlit, static_cast<double>(hourStart + 3600000000LL - rise) / 3600e6, 1e-9);
+    EXPECT_EQ(sky.hours[4].moment, rise + (hourStart + 3600000000LL - rise) / 2 / 1000000 * 1000000);
+    EXPECT_NEAR(sky.hours[4].sunlit, static_cast<double>(hourStart + 3600000000LL - rise) / 3600e6, 1e-9);
     // An hour with the sun up throughout, or down throughout, keeps its middle.
-    EXPECT_EQ(sunlitMoment(hourStart + 5 * 3600000000LL, lat, lon, sunlit), hourStart + 5 * 3600000000LL);
-    EXPECT_EQ(sunlit, 1);
-    EXPECT_EQ(sunlitMoment(hourStart - 2 * 3600000000LL, lat, lon, sunlit), hourStart - 2 * 3600000000LL);
-    EXPECT_EQ(sunlit, 0);
+    EXPECT_EQ(sky.hours[9].moment, year.hours[9].moment);
+    EXPECT_EQ(sky.hours[9].sunlit, 1);
+    EXPECT_EQ(sky.hours[2].moment, year.hours[2].moment);
+    EXPECT_EQ(sky.hours[2].sunlit, 0);
 
-    // Through the pipeline: the sunrise hour's measured beam now reaches an east wall, and the
-    // sunset hour's a west wall; the hour is counted as daylight.
-    WeatherYear year = dayOfHours(lat, lon, 6, 21, 60, 413);
-    WeatherSky sky;
-    std::vector<SunVector> scratch;
-    skyOfYear(year, SkyChoice{DiffuseSource::measured, SkyModel::isotropic, nullptr, 0}, sky, scratch);
-    EXPECT_EQ(sky.hours[4].moment, moment);
+    // The sunrise hour's measured beam now reaches an east wall, and the sunset hour's a west
+    // wall; the hour is counted as daylight.
     EXPECT_GT(planeHourOf(sky.hours[4], planeViewOf(90, -90, 0)).direct, 300);
     EXPECT_EQ(sky.months[5].daylight, 16);  // 4:00 to 20:00 UTC, both ends' hours included
 

@@ -54,14 +54,6 @@ std::string loadCairo() {
 }
 
 // A second y axis: its title's baseline and the legend's left edge, from the frame's right.
-constexpr double secondAxisLabel = 54, secondAxisLegend = 62;
-
-std::string lowerEnding(const std::string& path) {
-    if (path.size() < 4) return {};
-    std::string end = path.substr(path.size() - 4);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end;
-}
 
 void textAt(const Cairo& c, cairo_t* cr, const std::string& text, double x, double y, double alignX) {
     cairo_text_extents_t e;
@@ -84,8 +76,7 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     // Grid lines and tick labels.
     c.cairo_set_line_width(cr, 1);
     c.cairo_set_font_size(cr, 11);
-    for (double v = firstTick(chart.yMin, chart.yStep); v <= chart.yMax + chart.yStep * 1e-6;
-         v += chart.yStep) {
+    for (const double v : axisTicks(chart.yMin, chart.yMax, chart.yStep)) {
         const double y = std::round(plotY(chart, v)) + 0.5;
         c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
         c.cairo_move_to(cr, plotLeft, y);
@@ -94,8 +85,7 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
         c.cairo_set_source_rgb(cr, 0, 0, 0);
         textAt(c, cr, tickText(v, chart.yStep), plotLeft - 6, y + 4, 1);
     }
-    for (double v = firstTick(chart.xMin, chart.xStep); v <= chart.xMax + chart.xStep * 1e-6;
-         v += chart.xStep) {
+    for (const double v : axisTicks(chart.xMin, chart.xMax, chart.xStep)) {
         const double x = std::round(plotX(chart, v)) + 0.5;
         c.cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
         c.cairo_move_to(cr, x, plotTop);
@@ -106,8 +96,7 @@ void drawFrame(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
     }
     // The second axis' labels at the right of the frame, on its own round values.
     if (chart.y2Step > 0) {
-        for (double v = firstTick(chart.y2Min, chart.y2Step); v <= chart.y2Max + chart.y2Step * 1e-6;
-             v += chart.y2Step) {
+        for (const double v : axisTicks(chart.y2Min, chart.y2Max, chart.y2Step)) {
             const double y = std::round(plotY2(chart, v)) + 0.5;
             c.cairo_set_source_rgb(cr, 0, 0, 0);
             c.cairo_move_to(cr, plotRight, y);
@@ -199,7 +188,7 @@ void drawScale(const Cairo& c, cairo_t* cr, const PlotColourScale& scale, double
     const double step = scaleStep(scale);
     c.cairo_set_source_rgb(cr, 0, 0, 0);
     c.cairo_set_line_width(cr, 1);
-    for (double v = firstTick(scale.from, step); v <= scale.to + step * 1e-6; v += step) {
+    for (const double v : axisTicks(scale.from, scale.to, step)) {
         const double y = barTop + (v - scale.from) / span * height;
         c.cairo_move_to(cr, left + width, y);
         c.cairo_line_to(cr, left + width + 4, y);
@@ -265,11 +254,6 @@ void drawSeries(const Cairo& c, cairo_t* cr, const PlotChart& chart) {
 }
 
 }  // namespace
-
-bool plotPathKnown(const std::string& path) {
-    const std::string end = lowerEnding(path);
-    return end == ".svg" || end == ".png" || end == ".pdf";
-}
 
 namespace {
 
@@ -342,7 +326,7 @@ std::string drawChart(const PlotChart& chart, const std::string& path) {
     problem = openChartFile(path, file);
     if (!problem.empty()) return problem;
     const Cairo& c = cairoCalls;
-    const std::string end = lowerEnding(path);
+    const std::string end = chartFileEnding(path);
     cairo_surface_t* surface =
         end == ".svg"   ? c.cairo_svg_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)
         : end == ".pdf" ? c.cairo_pdf_surface_create_for_stream(writeChartBytes, &file, plotWidth, plotHeight)

@@ -6,9 +6,6 @@
 
 #include "charts/chart.h"
 
-// True if path ends in .svg, .png or .pdf (any case).
-bool plotPathKnown(const std::string& path);
-
 // Draws the chart into path, the kind chosen by its ending, beside it under a temporary name
 // and renamed once whole (written directly when path is a device or a pipe). Returns what went
 // wrong, or empty.

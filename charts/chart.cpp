@@ -14,6 +14,25 @@ std::string tickText(double v, double step) {
 
 double firstTick(double lowest, double step) { return std::ceil(lowest / step - 1e-9) * step; }
 
+std::string chartFileEnding(const std::string& path) {
+    if (path.size() < 4) return {};
+    std::string end = path.substr(path.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end;
+}
+
+bool plotPathKnown(const std::string& path) {
+    const std::string end = chartFileEnding(path);
+    return end == ".svg" || end == ".png" || end == ".pdf";
+}
+
+std::vector<double> axisTicks(double from, double to, double step) {
+    std::vector<double> ticks;
+    if (!(step > 0)) return ticks;
+    for (double v = firstTick(from, step); v <= to + step * 1e-6; v += step) ticks.push_back(v);
+    return ticks;
+}
+
 double plotX(const PlotChart& chart, double x) {
     return plotLeft + (x - chart.xMin) / (chart.xMax - chart.xMin) * (plotRight - plotLeft);
 }

@@ -52,6 +52,8 @@ struct PlotChart {
 constexpr int plotWidth = 800;
 constexpr int plotHeight = 500;
 constexpr double plotLeft = 80, plotTop = 70, plotRight = 620, plotBottom = 440;
+// With a second axis: its label and the legend stand this far right of the frame.
+constexpr double secondAxisLabel = 54, secondAxisLegend = 62;
 
 // Where a data value lands on the page.
 double plotX(const PlotChart& chart, double x);
@@ -72,12 +74,22 @@ double degreeStep(double span);
 // every colour distinct and readable on white.
 void scaleColour(double t, double& red, double& green, double& blue);
 
+// The last four characters of path in lower case (".svg", ".png", ".pdf" name a chart's kind).
+std::string chartFileEnding(const std::string& path);
+// True if path ends in .svg, .png or .pdf (any case): a file a chart can be drawn into.
+bool plotPathKnown(const std::string& path);
+
 // A tick's label: the value with as many decimals as the step needs (none from 1 up), and 0
 // for a value within a millionth of a step of it.
 std::string tickText(double v, double step);
 
 // The first multiple of step at or after lowest: where an axis' ticks begin.
 double firstTick(double lowest, double step);
+
+// The values an axis from `from` to `to` is ticked at, each renderer's one list: from the first
+// tick, step by step (accumulated), up to `to` and a millionth of a step past it. None for a
+// step that is not positive.
+std::vector<double> axisTicks(double from, double to, double step);
 
 // The colour of a cell of value v on the scale: scaleColour() of where v lies from `from` to `to`.
 void cellColour(const PlotColourScale& scale, double v, double& red, double& green, double& blue);

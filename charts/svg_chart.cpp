@@ -9,7 +9,6 @@ namespace {
 
 // A second y axis: its title's baseline and the legend's left edge, from the frame's right (as
 // cairo_chart places them).
-constexpr double secondAxisLabel = 54, secondAxisLegend = 62;
 
 // A coordinate with two decimals, without trailing zeros.
 std::string num(double v) {
@@ -65,20 +64,19 @@ void frame(std::string& svg, const PlotChart& chart) {
     text(svg, chart.title, plotWidth / 2.0, 28, 0.5, 16, true);
     text(svg, chart.subtitle, plotWidth / 2.0, 50, 0.5, 12);
     const std::string grid = colour(0.88, 0.88, 0.88);
-    for (double v = firstTick(chart.yMin, chart.yStep); v <= chart.yMax + chart.yStep * 1e-6; v += chart.yStep) {
+    for (const double v : axisTicks(chart.yMin, chart.yMax, chart.yStep)) {
         const double y = std::round(plotY(chart, v)) + 0.5;
         line(svg, plotLeft, y, plotRight, y, grid);
         text(svg, tickText(v, chart.yStep), plotLeft - 6, y + 4, 1, 11);
     }
-    for (double v = firstTick(chart.xMin, chart.xStep); v <= chart.xMax + chart.xStep * 1e-6; v += chart.xStep) {
+    for (const double v : axisTicks(chart.xMin, chart.xMax, chart.xStep)) {
         const double x = std::round(plotX(chart, v)) + 0.5;
         line(svg, x, plotTop, x, plotBottom, grid);
         text(svg, tickText(v, chart.xStep), x, plotBottom + 16, 0.5, 11);
     }
     // The second axis' labels at the right of the frame, on its own round values.
     if (chart.y2Step > 0) {
-        for (double v = firstTick(chart.y2Min, chart.y2Step); v <= chart.y2Max + chart.y2Step * 1e-6;
-             v += chart.y2Step) {
+        for (const double v : axisTicks(chart.y2Min, chart.y2Max, chart.y2Step)) {
             const double y = std::round(plotY2(chart, v)) + 0.5;
             line(svg, plotRight, y, plotRight + 4, y, "#000000");
             text(svg, tickText(v, chart.y2Step), plotRight + 7, y + 4, 0, 11);
@@ -168,7 +166,7 @@ void scale(std::string& svg, const PlotColourScale& sc, double top) {
     const double span = sc.to - sc.from;
     if (!(span > 0)) return;
     const double step = scaleStep(sc);
-    for (double v = firstTick(sc.from, step); v <= sc.to + step * 1e-6; v += step) {
+    for (const double v : axisTicks(sc.from, sc.to, step)) {
         const double y = barTop + (v - sc.from) / span * height;
         line(svg, left + width, y, left + width + 4, y, "#000000");
         text(svg, tickText(v, step), left + width + 7, y + 4, 0, 11);

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "charts/cairo_chart.h"
+#include "charts/chart.h"
 
 namespace {
 

@@ -249,6 +249,7 @@
 
   function showChart(id, svg, name, caption) {
     const figure = $(id);
+    clearDownloads(figure);  // the last chart's download link is let go before the new one
     figure.innerHTML = svg.replace(/^<\?xml[^>]*>\s*/, '');
     const svgElement = figure.querySelector('svg');
     if (svgElement) svgElement.setAttribute('aria-label', caption);
@@ -388,10 +389,11 @@
       return;
     }
     page.sweepCsv = result.output;
-    // The best plane as --best names it: the command line's own choice and digits.
-    const best = run(args.concat(['--best']), weather);
-    const header = best.status === 0 ? best.output.trim().split('\n')[0].split(',') : [];
-    const row = best.status === 0 ? best.output.trim().split('\n')[1].split(',') : null;
+    // The best plane as --best names it: the command line's own choice (bestPoint) and digits,
+    // the grid's own row for it.
+    const lines = result.output.trim().split('\n');
+    const header = lines[0].split(',');
+    const row = typeof result.best === 'number' ? lines[result.best + 1].split(',') : null;
     const period = $('f-month').value ? months[Number($('f-month').value) - 1] : 'the year';
     page.sweepMs = performance.now() - started;  // the grid and its best, as the page shows them
     const extra = row ? header.slice(4).map((h, i) => `${h} ${row[i + 4]}`).join(', ') : '';

@@ -72,7 +72,8 @@ std::vector<SweepPoint> sweepPoints(const std::string& csv) {
 // Runs heliox4-table on args (the arguments after the program's name, one per line) and
 // returns the answer as a JSON object: "status" (the command line's exit status), "error" (the
 // option refused, as the command line says it), "output" (what it prints), "chart" (the chart
-// of --plot as SVG) and, for a sweep, "map" (the sweep as a slope x azimuth map).
+// of --plot as SVG) and, for a sweep, "map" (the sweep as a slope x azimuth map) and "best"
+// (the index of the point --best prints, its row of the CSV after the header).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tablePageRun(const char* args) {
     std::vector<std::string> words{"heliox4-table"};
     for (const char* p = args; *p != '\0';) {
@@ -116,9 +117,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tablePageRun(const char* args) {
             const size_t best = chart.subtitle.find("; best:");
             const std::string inputs = chart.subtitle.substr(0, best);
             const bool month = o.given[inMonth];
+            const std::vector<SweepPoint> points = sweepPoints(output);
             answer += ", \"map\": ";
-            jsonString(answer, svgChart(sweepMapChart(sweepPoints(output), month ? "month" : "year", inputs, o.pvGiven),
-                                        "map"));
+            jsonString(answer, svgChart(sweepMapChart(points, month ? "month" : "year", inputs, o.pvGiven), "map"));
+            // The point --best would print: its row of the grid's CSV (after the header).
+            if (!points.empty()) answer += ", \"best\": " + std::to_string(bestPoint(points, o.pvGiven));
         }
     }
     answer += "}";

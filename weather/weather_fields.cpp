@@ -82,3 +82,11 @@ bool readWhole(std::string_view field, int& value) {
 }
 
 std::string shownField(std::string_view field) { return shownValue(field); }
+
+size_t columnOf(const std::string_view* fields, size_t count, std::string_view name, size_t absent) {
+    size_t at = absent;
+    for (size_t i = 0; i < count; ++i) {
+        if (trimmed(fields[i]) == name) at = i;
+    }
+    return at;
+}

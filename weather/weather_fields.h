@@ -35,5 +35,9 @@ bool readWhole(std::string_view field, int& value);
 // The text trimmed of blanks and tabs at both ends.
 std::string_view trimmed(std::string_view text);
 
+// A header's column: the index of the last of count fields whose trimmed text is name, or absent
+// when none is.
+size_t columnOf(const std::string_view* fields, size_t count, std::string_view name, size_t absent);
+
 // The field as an error message shows it (cut when long, control bytes replaced).
 std::string shownField(std::string_view field);

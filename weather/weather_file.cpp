@@ -195,9 +195,7 @@ bool readBounded(std::FILE* in, std::string& text, WeatherYear& year, WeatherPro
     size_t got = 0;
     // The head first: a format not read is refused before the rest is looked at.
     if (!readMore(in, text, weatherHeadBytes, got)) return readFault(problem);
-    std::string_view head = text;
-    if (startsWith(head, "\xEF\xBB\xBF")) head.remove_prefix(3);
-    if (detectWeatherFormat(head) == WeatherFormat::unknown) {
+    if (detectWeatherFormat(text) == WeatherFormat::unknown) {  // a byte-order mark is skipped there
         problem = {WeatherFault::unknownFormat, 0, unknownFormatText};
         return false;
     }

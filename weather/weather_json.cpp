@@ -186,7 +186,7 @@ struct HoursReader final : nlohmann::json_sax<Json> {
             malformedAt(hourProblem, 0, where() + "no \"" + names.time + "\" text");
             return;
         }
-        if (!readPvgisStamp(stamp.written, h, 0, hourProblem)) {
+        if (!readPvgisStamp(stamp.written, names.time, h, 0, hourProblem)) {
             hourProblem.message = where() + hourProblem.message;
             return;
         }

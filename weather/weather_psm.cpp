@@ -16,10 +16,7 @@ constexpr double psmMissing = -9999;
 
 // The field named name among count names, or maxFields.
 size_t columnOf(const std::string_view* names, size_t count, std::string_view name) {
-    for (size_t i = 0; i < count && i < maxFields; ++i) {
-        if (trimmed(names[i]) == name) return i;
-    }
-    return maxFields;
+    return ::columnOf(names, count, name, maxFields);
 }
 
 }  // namespace

@@ -17,23 +17,23 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-// "20180101:0000": the hour's date and start in UTC.
-bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem) {
+// "20180101:0000": the hour's date and start in UTC; column names the field in a message.
+bool readPvgisStamp(std::string_view field, const char* column, WeatherHour& h, long line, WeatherProblem& problem) {
     const std::string_view t = trimmed(field);
     if (t.size() != 13 || t[8] != ':' || t.find_first_not_of("0123456789", 0) != 8 ||
         t.find_first_not_of("0123456789", 9) != std::string_view::npos) {
-        return malformedAt(problem, line, "time(UTC): not a stamp YYYYMMDD:HHMM: " + shownField(field));
+        return malformedAt(problem, line, std::string(column) + ": not a stamp YYYYMMDD:HHMM: " + shownField(field));
     }
     int hhmm = 0;
     if (!readWhole(t.substr(0, 4), h.year) || !readWhole(t.substr(4, 2), h.month) ||
         !readWhole(t.substr(6, 2), h.day) || !readWhole(t.substr(9, 2), hhmm) ||
         !readWhole(t.substr(11, 2), h.minute)) {
-        return malformedAt(problem, line, "time(UTC): " + shownField(field));
+        return malformedAt(problem, line, std::string(column) + ": " + shownField(field));
     }
     h.hour = hhmm;
     if (h.year < 1 || h.month < 1 || h.month > 12 || h.day < 1 || h.day > daysInMonthOf(h.year, h.month) ||
         h.hour > 23 || h.minute > 59) {
-        return malformedAt(problem, line, "time(UTC): no such time: " + shownField(field));
+        return malformedAt(problem, line, std::string(column) + ": no such time: " + shownField(field));
     }
     return true;
 }
@@ -72,18 +72,13 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
         const size_t count = splitCommas(line, f, maxFields);
         const char* names[] = {"G(h)", "Gb(n)", "Gd(h)"};
         for (size_t k = 0; k < 3; ++k) {
-            column[k] = maxFields;
-            for (size_t i = 0; i < count && i < maxFields; ++i) {
-                if (trimmed(f[i]) == names[k]) column[k] = i;
-            }
+            column[k] = columnOf(f, count, names[k], maxFields);
             if (column[k] == maxFields) {
                 return malformedAt(problem, c.line, std::string("the header has no column ") + names[k]);
             }
         }
-        for (size_t i = 0; i < count && i < maxFields; ++i) {
-            if (trimmed(f[i]) == "T2m") temperatureAt = i;
-            if (trimmed(f[i]) == "WS10m") windAt = i;
-        }
+        temperatureAt = columnOf(f, count, "T2m", maxFields);
+        windAt = columnOf(f, count, "WS10m", maxFields);
         year.hasTemperature = temperatureAt != maxFields;
         year.hasWind = windAt != maxFields;
         header = true;
@@ -108,7 +103,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
         }
         WeatherHour h{};
         h.line = c.line;
-        if (!readPvgisStamp(f[timeAt], h, c.line, problem) ||
+        if (!readPvgisStamp(f[timeAt], "time(UTC)", h, c.line, problem) ||
             !readIrradiance(f[column[0]], "G(h)", missingValue, h.ghi, c.line, problem) ||
             !readIrradiance(f[column[1]], "Gb(n)", missingValue, h.dni, c.line, problem) ||
             !readIrradiance(f[column[2]], "Gd(h)", missingValue, h.dhi, c.line, problem)) {

@@ -14,10 +14,7 @@ constexpr size_t maxFields = 16;
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 size_t columnOf(const std::string_view* f, size_t count, std::string_view name) {
-    for (size_t i = 0; i < count && i < maxFields; ++i) {
-        if (trimmed(f[i]) == name) return i;
-    }
-    return maxFields;
+    return ::columnOf(f, count, name, maxFields);
 }
 
 }  // namespace
@@ -81,7 +78,7 @@ bool readPvgisSeriesCsv(std::string_view text, WeatherYear& year, WeatherProblem
         if (n <= needed) return malformedAt(problem, c.line, "has " + std::to_string(n) + " fields, fewer than the header");
         WeatherHour h{};
         h.line = c.line;
-        if (!readPvgisStamp(f[0], h, c.line, problem) ||
+        if (!readPvgisStamp(f[0], "time", h, c.line, problem) ||
             !readIrradiance(f[beamAt], "Gb(i)", missingValue, h.ghi, c.line, problem) ||
             !readIrradiance(f[diffuseAt], "Gd(i)", missingValue, h.dhi, c.line, problem)) {
             return false;

@@ -56,4 +56,4 @@ bool finishPvgisSeries(WeatherYear& year, double slope, long slopeLine, WeatherP
 bool looksLikeTmy2(std::string_view line1, std::string_view line2);
 
 // PVGIS's stamp "YYYYMMDD:HHMM" (the hour's start in UTC) into h's date, hour and minute.
-bool readPvgisStamp(std::string_view field, WeatherHour& h, long line, WeatherProblem& problem);
+bool readPvgisStamp(std::string_view field, const char* column, WeatherHour& h, long line, WeatherProblem& problem);

@@ -301,6 +301,9 @@ TEST(WeatherReaders, PvgisSeriesOfOneYearOnTheHorizontal) {
     tiltedJson.replace(tiltedJson.find("\"value\": 0"), 10, "\"value\": 35");
     std::string noComponents = csv;
     noComponents.replace(noComponents.find("time,Gb(i),Gd(i)"), 16, "time,G(i),Gr(i)");
+    // A bad stamp names the series' own column, "time".
+    std::string badStamp = csv;
+    badStamp.replace(badStamp.find("20200228:0110"), 13, "2020-02-28T01");
     const struct {
         std::string text;
         long line;
@@ -310,6 +313,7 @@ TEST(WeatherReaders, PvgisSeriesOfOneYearOnTheHorizontal) {
         {tilted, 7, "the series is on a plane of slope 38 degrees; the horizontal's (slope 0) is read"},
         {tiltedJson, 0, "the series is on a plane of slope 35 degrees"},
         {noComponents, 9, "no columns Gb(i) and Gd(i): ask PVGIS for the radiation components"},
+        {badStamp, 11, "time: not a stamp YYYYMMDD:HHMM: '2020-02-28T01'"},
     };
     for (const auto& c : cases) {
         WeatherYear year{};
@@ -385,15 +389,22 @@ TEST(WeatherReaders, WholeYearsOfTheNewerFormats) {
         series += line;
     }
     series += "\nGb(i): Beam (direct) irradiance on the inclined plane (plane of the array) (W/m2)\n";
-    for (const std::string& text : {tmy2, series}) {
+    for (const bool isSeries : {false, true}) {
         WeatherYear year{};
         WeatherProblem problem{};
-        ASSERT_TRUE(readWeatherText(text, year, problem)) << problem.line << " " << problem.message;
+        ASSERT_TRUE(readWeatherText(isSeries ? series : tmy2, year, problem)) << problem.line << " " << problem.message;
         EXPECT_EQ(year.hours.size(), 8760u);
         EXPECT_EQ(year.stepMinutes, 60);
         double most = 0;
         for (const WeatherHour& h : year.hours) most = std::max(most, h.ghi);
         EXPECT_GT(most, 800);
+        // Every hour's global as written: TMY2's whole Wh/m2; the series' beam and diffuse on the
+        // horizontal (two decimals each) added up.
+        ASSERT_EQ(year.hours.size(), hours.size());
+        for (size_t i = 0; i < hours.size(); ++i) {
+            const double written = isSeries ? hours[i].ghi : static_cast<int>(hours[i].ghi);
+            ASSERT_NEAR(year.hours[i].ghi, written, isSeries ? 0.011 : 1e-9) << (isSeries ? "series" : "TMY2") << " " << i;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/futex_word.h"
 
 #include <climits>
+#include <cmath>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/threading.h>
@@ -17,10 +18,11 @@ static_assert(std::atomic<uint32_t>::is_always_lock_free && sizeof(std::atomic<u
 
 void futexWait(std::atomic<uint32_t>& word, uint32_t seen, int timeoutMs) {
 #ifdef __EMSCRIPTEN__
-    emscripten_futex_wait(&word, seen, static_cast<double>(timeoutMs));
+    emscripten_futex_wait(&word, seen, timeoutMs < 0 ? INFINITY : static_cast<double>(timeoutMs));
 #else
     timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, timeoutMs < 0 ? nullptr : &timeout,
+            nullptr, 0);
 #endif
 }
 

@@ -6,8 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
-// Sleeps while *word still holds seen, at most timeoutMs milliseconds (it may also return early,
-// spuriously: the caller looks at its state again).
+// Sleeps while *word still holds seen, at most timeoutMs milliseconds, or without a limit when
+// timeoutMs is negative (it may also return early, spuriously: the caller looks at its state
+// again).
 void futexWait(std::atomic<uint32_t>& word, uint32_t seen, int timeoutMs);
 // Wakes every thread sleeping on word.
 void futexWakeAll(std::atomic<uint32_t>& word);

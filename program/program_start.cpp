@@ -51,7 +51,6 @@ void startProgram(int argc, char** argv, void (*program)()) {
                          frontEnd->restWhileProgramWaits});
     setEndOfProgramPrompt(promptForAnyKey);
     addProgramWaker(wakeKeyWaiters);  // waits for a key sleep until a key, an error or the exit
-    addProgramWaker(wakePausedProgram);  // and so does a pause, until its key or the exit
     installEndSignals();
     startWorkerThreads(program);
     frontEnd->run(argc, argv);

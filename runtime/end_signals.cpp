@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/process.h"
 #include "runtime/program_frame.h"
 #include "runtime/thread_flags.h"
 
@@ -87,9 +88,11 @@ void setEndSignalRestore(void (*restore)()) { restoreHook.store(restore, std::me
 int endSignalsTaken() { return signalsTaken.load(std::memory_order_relaxed); }
 
 void endProcess(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
     const int first = firstSignal.load(std::memory_order_relaxed);
-    if (first != 0 && code == endSignalStatus(first)) dieBySignal(first);
-    std::_Exit(code);
+    if (first != 0 && code == endSignalStatus(first)) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dieBySignal(first);
+    }
+    exitProcess(code);
 }

@@ -11,7 +11,7 @@
 // going down, and shows the error dialog for a pending error (may not return).
 void checkAfterStatement(int32_t line);
 // Wakes the program held by a pause: the pause was ended (programPaused cleared), or the process
-// is going down. Start-up registers it as a program waker.
+// is going down (the exit sequence calls it).
 void wakePausedProgram();
 
 // The statement epilogue: calls checkAfterStatement(line) only when an event is pending.

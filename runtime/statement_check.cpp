@@ -14,9 +14,9 @@ void (*programVariablesReset)() = nullptr;
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The paused program sleeps on this word until the key that ends the pause, or the exit, wakes
-// it; it also looks again every pauseLookMs, should the pause be ended by a plain store.
+// it: whatever clears programPaused calls wakePausedProgram.
 std::atomic<uint32_t> pauseWakes{0};
-constexpr int pauseLookMs = 500;
+constexpr int withoutLimit = -1;
 }  // namespace
 
 void wakePausedProgram() {
@@ -36,7 +36,7 @@ void checkAfterStatement(int32_t line) {
         if (!programPaused.load(std::memory_order_acquire)) break;
         // A pause is a wait for a key: the service thread may rest as it does at the form.
         setProgramWaitingForKey(true);
-        futexWait(pauseWakes, seen, pauseLookMs);
+        futexWait(pauseWakes, seen, withoutLimit);
         setProgramWaitingForKey(false);
     }
     if (pendingError.load(std::memory_order_relaxed) != 0) {

@@ -52,6 +52,7 @@ void programThreadMain(void (*program)()) {
 [[noreturn]] void exitSequence() {
     exitAcknowledged.store(1, std::memory_order_release);
     exitAcknowledged.notify_all();  // the timer thread waits on it
+    wakePausedProgram();               // a pause, until its key or the exit
     callProgramWakers();               // and others on events of their own
     pendingEvent.store(1, std::memory_order_release);
     while (threadsStopped.load(std::memory_order_acquire) != 3) sleepMs(exitPollMs);

@@ -59,6 +59,7 @@ TEST(StatementCheck, HoldsThePausedProgramUntilTheNextKeyClearsThePause) {
     }));
     EXPECT_FALSE(checkPassed.load()) << "the check let the paused program go on";
     programPaused = 0;
+    wakePausedProgram();  // as the key that ends a pause does
     program.join();
     EXPECT_TRUE(checkPassed.load());
     EXPECT_EQ(pausedWhenPassed.load(), 0);

@@ -55,6 +55,9 @@ for program in "${programs[@]}"; do
   settle "$log"
   bells=$(( $(tr -cd '\a' < "$log" | wc -c) - before ))
   printf '%s\n  %-32s %6d BEL bytes (goal 1)\n' "$program" "70,000-character paste" "$bells"
-  pkill -f "^$program --terminal" || true
+  # Only this pane's program: the newest heliox4 of the pane's session, not every one of the path.
+  session=$(tm display-message -p -t 0 '#{pane_pid}')
+  pid=$(pgrep -n -s "$session" -f "^$program --terminal" || true)
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
   tm kill-server 2>/dev/null || true
 done

@@ -96,6 +96,11 @@ bool checkWeatherCalendar(WeatherYear& year, const CalendarRule& rule, WeatherPr
         return calendarStampText(monthYear != 0 ? monthYear : fallbackYear, month, day,
                                  rule.firstHour + minute / 60, minute % 60);
     };
+    // "<row's stamp> where <expected stamp> was expected": the one wording of a row out of place.
+    auto outOfPlace = [&](const WeatherHour& h, int fallbackYear) {
+        static const std::string where = " where ", wasExpected = " was expected";
+        return shown(h) + where + expectedText(fallbackYear) + wasExpected;
+    };
     for (const WeatherHour& h : hours) {
         if (month > 12) return refuse(h, shown(h) + " past the year's last " + stepText(step).substr(2));
         const int64_t found = keyOf(h.month, h.day, minuteOfDay(h, rule.firstHour));
@@ -115,11 +120,11 @@ bool checkWeatherCalendar(WeatherYear& year, const CalendarRule& rule, WeatherPr
             if (previous != nullptr && h.month == previous->month && h.year != previous->year) {
                 return notItsMonth(h, *previous, *monthFirstOf);
             }
-            return refuse(h, shown(h) + " where " + expectedText(h.year) + " was expected: the rows come every " +
+            return refuse(h, outOfPlace(h, h.year) + ": the rows come every " +
                                  (step == 60 ? std::string("hour") : std::to_string(step) + " minutes"));
         }
         if (found > expected) {
-            return refuse(h, shown(h) + " where " + expectedText(h.year) + " was expected: " + stepText(step) +
+            return refuse(h, outOfPlace(h, h.year) + ": " + stepText(step) +
                                  " is missing");
         }
         if (monthYear == 0) {
@@ -150,7 +155,7 @@ bool checkWeatherCalendar(WeatherYear& year, const CalendarRule& rule, WeatherPr
                                " in a leap year)";
         if (previous != nullptr) {
             what += ": it ends at " + std::string(rule.row) + " " + std::to_string(previous->line) + " with " +
-                    shown(*previous) + " where " + expectedText(previous->year) + " was expected next";
+                    outOfPlace(*previous, previous->year) + " next";
         }
         problem = {WeatherFault::wrongLength, 0, what};
         return false;

@@ -71,7 +71,10 @@ void outCsvPlace(const std::string& place) {
 // The twelve KTs of a row: a quoted comma-separated field in CSV, an array in JSON.
 void outTwelveKt(bool json, const float kt[12]) {
     std::string list;
-    for (int m = 0; m < 12; ++m) list += (m > 0 ? "," : "") + floatText(kt[m]);
+    for (int m = 0; m < 12; ++m) {
+        if (m > 0) list += ',';
+        list += floatText(kt[m]);
+    }
     if (json) {
         outText(", \"kt\": [");
         for (int m = 0; m < 12; ++m) {

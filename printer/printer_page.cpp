@@ -23,7 +23,6 @@ constexpr uint32_t pageFont = 16;
 constexpr int pageLines = 60;
 constexpr uint32_t black = 0;
 constexpr uint32_t white = 15;
-constexpr double idleSeconds = 10.0;
 enum : uint32_t { givenFill = 2, givenColors = 3 };
 constexpr auto lockPoll = std::chrono::milliseconds(64);
 
@@ -75,17 +74,26 @@ void printToPrinter(const RtString* text, bool endLine) {
     printerLock.unlock();
 }
 
-void idlePrinterFlush() {
+namespace {
+
+// Sends the page when it holds output and, unless now, nothing was printed on it for 10
+// seconds; then clears it. Under the printer lock, and skipped while a print holds it.
+void flushPrinterPage(bool now) {
     std::unique_lock<std::mutex> lock(printerLock, std::try_to_lock);
-    if (!lock.owns_lock()) return;
+    if (!lock.owns_lock() || printerPage == 0 || printerLineState.pageUsed != 1) return;
     // The absolute difference also lets a page go out when midnight falls between two prints.
-    if (printerPage != 0 && printerLineState.pageUsed == 1 && std::fabs(secondsOfDay(0.001) - lastPrinterWrite) >= idleSeconds) {
-        sendPageToPrinter(-printerPage);
-        markPrinterPageSent();
-        // On the page itself: the program thread's target page must not change under it.
-        clearPageRecord(printerPage, 0, white, givenFill);
-    }
+    if (!now && std::fabs(secondsOfDay(0.001) - lastPrinterWrite) < printerIdleSeconds) return;
+    sendPageToPrinter(-printerPage);
+    markPrinterPageSent();
+    // On the page itself: the program thread's target page must not change under it.
+    clearPageRecord(printerPage, 0, white, givenFill);
 }
+
+}  // namespace
+
+void idlePrinterFlush() { flushPrinterPage(false); }
+
+void sendPrinterPageNow() { flushPrinterPage(true); }
 
 void resetPrinterPage() {
     printerPage = 0;

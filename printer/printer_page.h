@@ -9,6 +9,7 @@
 
 extern int32_t printerPage;       // page-table record index of the printer page; 0 until the first print
 extern double lastPrinterWrite;   // secondsOfDay(0.001) at the start of the last print
+inline constexpr double printerIdleSeconds = 10.0;   // a page unprinted on this long goes out
 
 // Installs the hook through which text output sends a full page or a form feed.
 void initPrinter();
@@ -20,6 +21,10 @@ void printToPrinter(const RtString* text, bool endLine);
 // Service pass step: sends the page when it holds output and nothing was printed on it for 10
 // seconds, then clears it. Skips the pass while a print holds the printer lock.
 void idlePrinterFlush();
+
+// On request (the web page's send button, its tab left or hidden): sends the page at once when
+// it holds output, as the idle flush would. Skipped while a print holds the printer lock.
+void sendPrinterPageNow();
 
 // Exit sequence step, after the program thread has stopped: sends any unsent output.
 void finalPrinterFlush();

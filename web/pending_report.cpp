@@ -10,22 +10,12 @@
 #include "printer/printer_page.h"
 #include "runtime/runtime_clock.h"
 
-namespace {
-constexpr double idleSeconds = 10.0;
-// A last print this far back makes the idle flush's ten seconds long past, midnight or not.
-constexpr double longAgo = 1.0e6;
-}  // namespace
-
-// Both read the printer's state without its lock, as the flags of the thread model are read: a
-// stale value is corrected on the next call.
+// Reads the printer's state without its lock, as the flags of the thread model are read: a stale
+// value is corrected on the next call.
 EMSCRIPTEN_KEEPALIVE double heliox_report_pending() {
     if (printerPage == 0 || printerLineState.pageUsed != 1) return -1;
     // As the idle flush counts: the absolute difference, so a page goes out when midnight falls.
-    return std::max(0.0, idleSeconds - std::fabs(secondsOfDay(0.001) - lastPrinterWrite));
+    return std::max(0.0, printerIdleSeconds - std::fabs(secondsOfDay(0.001) - lastPrinterWrite));
 }
 
-EMSCRIPTEN_KEEPALIVE void heliox_send_report() {
-    if (printerPage == 0 || printerLineState.pageUsed != 1 || printerLineState.active != 0) return;
-    lastPrinterWrite = secondsOfDay(0.001) - longAgo;
-    idlePrinterFlush();
-}
+EMSCRIPTEN_KEEPALIVE void heliox_send_report() { sendPrinterPageNow(); }

@@ -229,7 +229,22 @@ TEST_F(PrinterPage, IdleFlushSendsWhenMidnightFallsBetween) {
     EXPECT_EQ(rec.pages.size(), 1u);
 }
 
-TEST_F(PrinterPage, IdleFlushNeverCutsIntoAPrint) {
+TEST_F(PrinterPage, SendNowSendsAPendingPageAtOnceAndAnEmptyOneNever) {
+    sendPrinterPageNow();   // no page yet
+    print("Asked for", true);
+    clockMs += 1;           // far inside the idle wait
+    sendPrinterPageNow();
+    ASSERT_EQ(rec.pages.size(), 1u);
+    EXPECT_EQ(readRow(sentInk(rec.pages[0]), 1), "Asked for");
+    EXPECT_EQ(printerLineState.pageUsed, 0);
+    EXPECT_TRUE(pageIsWhite());
+    sendPrinterPageNow();   // the page is empty again: nothing more is sent
+    clockMs += 60000;
+    idlePrinterFlush();
+    EXPECT_EQ(rec.pages.size(), 1u);
+}
+
+TEST_F(PrinterPage, NeitherFlushCutsIntoAPrint) {
     for (int n = 1; n <= 59; ++n) print(lineText(n), true);
     // The 60th line sends the page; while that send runs, ten idle seconds seem to have passed
     // and the service thread's pass comes.
@@ -238,7 +253,10 @@ TEST_F(PrinterPage, IdleFlushNeverCutsIntoAPrint) {
         if (row != 0 || flushesTried != 0) return;
         ++flushesTried;
         clockMs += 60000;
-        std::thread service([] { idlePrinterFlush(); });
+        std::thread service([] {
+            idlePrinterFlush();
+            sendPrinterPageNow();
+        });
         service.join();
     };
     print(lineText(60), true);

@@ -238,7 +238,8 @@ int runWeather(const TableOptions& o, PlotChart& chart, bool& drawn) {
             outText(o.diffuseMeasured ? ", \"diffuse\": \"measured\""
                     : o.diffuseErbs   ? ", \"diffuse\": \"erbs\""
                                       : ", \"diffuse\": \"model\"");
-            if (o.skyGiven) {
+            // As the sweep echoes it: the default sky, named or not, leaves the output as it was.
+            if (o.sky != SkyModel::isotropic) {
                 outText(", \"sky\": ");
                 outJsonText(skyModelName(o.sky));
             }

@@ -63,11 +63,18 @@ TEST(Heliox4TableSky, TheModelsThroughTheYearTheSweepAndTheBest) {
     // dome gives it.
     EXPECT_GT(totals[1], totals[0]);
     EXPECT_GT(totals[2], totals[0]);
-    // The default is the isotropic sky and the day model's split, to the digit.
-    const TableRun plain = runWeather(plane);
-    std::vector<std::string> named = plane;
-    named.insert(named.end(), {"--sky", "isotropic", "--diffuse", "orgill-hollands"});
-    EXPECT_EQ(runWeather(named).out, plain.out);
+    // The default is the isotropic sky and the day model's split, to the digit, in the year's
+    // CSV and JSON and in the sweep's JSON alike.
+    const std::vector<std::string> sweepJson = {"--azimuth", "0", "--sweep", "slope=0:60:30", "--json"};
+    std::vector<std::string> yearJson = plane;
+    yearJson.push_back("--json");
+    for (const auto& mode : {plane, yearJson, sweepJson}) {
+        const TableRun plain = runWeather(mode);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        std::vector<std::string> named = mode;
+        named.insert(named.end(), {"--sky", "isotropic", "--diffuse", "orgill-hollands"});
+        EXPECT_EQ(runWeather(named).out, plain.out) << mode.back();
+    }
 }
 
 TEST(Heliox4TableSky, EachOptionWithTheSweepTheBestJsonAndPlot) {

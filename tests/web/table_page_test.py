@@ -152,9 +152,12 @@ class FormatsDropped(TablePage):
         self.wait_for("heliox4TablePage.file === 'year.epw' && heliox4TablePage.json.length > 0"
                       " && heliox4TablePage.sweepCsv.length > 0 && document.getElementById('best').textContent",
                       "the chosen file's answer, JSON and sweep")
+        swept = self.sweeps()
         self.type_into("slope", "35")
         self.wait_for("document.getElementById('command').textContent.includes('--slope 35')", "the new slope's answer")
         self.wait_for("heliox4TablePage.json.includes('\"slope\": 35')", "the JSON of the new slope")
+        # The grid reads neither the plane's slope nor its azimuth: their edit leaves the sweep be.
+        self.assertEqual(self.sweeps(), swept)
         args = self.page_command()
         status, out, _ = cli(args, self.folder)
         self.assertEqual(status, 0)
@@ -174,6 +177,12 @@ class FormatsDropped(TablePage):
         svg = self.click_download("map-chart", "Download this chart (SVG)")
         self.assertTrue(svg.startswith("<?xml") and "best plane" in svg)
         self.assertEqual(self.browser.evaluate("document.querySelectorAll('#map-chart svg rect[fill]').length") > 247, True)
+        # Any input the grid reads runs it again.
+        swept = self.sweeps()
+        self.type_into("reflectance", "0.3")
+        self.wait_for(f"heliox4TablePage.lastSweepAt > {swept}", "the sweep of the new reflectance")
+        sweep_args = self.page_command("sweep-command")
+        self.assertEqual(sweep_args[sweep_args.index("--reflectance") + 1], "0.3")
 
 
 class Options(TablePage):

@@ -72,6 +72,8 @@
   let pending = 0;           // the timer of the next run
   let sweepTimer = 0;
   const extraFiles = new Map();  // files chosen for an option's value, by the name given
+  let filesChosen = 0;       // counts the choices of such files: a new one may keep its name
+  let swept = null;          // what the last sweep ran on: {key, weather}
 
   // The form, made from the list.
   for (const o of options) {
@@ -124,6 +126,7 @@
         const f = chooser.files[0];
         extraFiles.set(moduleName(f.name), new Uint8Array(await f.arrayBuffer()));
         field.value = moduleName(f.name);
+        filesChosen++;
         schedule();
       });
       div.append(fileLabel, chooser);
@@ -382,6 +385,10 @@
   function sweep(weather, name) {
     const started = performance.now();
     const args = argumentsFor(true, false, name);
+    // An edit the grid does not read (its own slope and azimuth) leaves the sweep as it stands.
+    const key = JSON.stringify(args) + ' ' + filesChosen;
+    if (swept && swept.key === key && swept.weather === weather) return;
+    swept = {key, weather};
     const result = run(args, weather);
     clearDownloads($('sweep-downloads'));
     if (result.status !== 0 || !result.map) {

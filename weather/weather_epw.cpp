@@ -96,7 +96,7 @@ bool readEpw(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
             !readWindSpeed(f[fWind], "wind speed (field 22)", epwMissingWind, h.windSpeed, c.line, problem)) {
             return false;
         }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + shift;
+        h.moment = stampMicros(h, shift);
         year.hours.push_back(h);
     }
     return true;

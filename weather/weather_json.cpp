@@ -248,8 +248,7 @@ bool readJsonHours(std::string_view text, const JsonHourNames& names, double def
     }
     const int64_t shift = hoursToMicros(year.offsetGiven ? year.offsetHours : defaultOffsetHours);
     for (WeatherHour& h : year.hours) {
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +
-                   static_cast<int64_t>(h.minute) * 60000000 + shift;
+        h.moment = stampMicros(h, shift);
     }
     return true;
 }

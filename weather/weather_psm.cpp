@@ -66,6 +66,7 @@ bool readPsm(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
     year.hasWind = windAt != maxFields;
     for (size_t k : {temperatureAt, windAt}) last = k != maxFields && k > last ? k : last;
     const int64_t shift = -hoursToMicros(year.site.timeZone);
+    const MeasureColumns measures{temperatureAt, windAt, "Temperature", "Wind Speed", psmMissing};
 
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
@@ -85,14 +86,8 @@ bool readPsm(std::string_view text, WeatherYear& year, WeatherProblem& problem) 
             !readIrradiance(f[column[7]], "DHI", psmMissing, h.dhi, c.line, problem)) {
             return false;
         }
-        h.airTemperature = h.windSpeed = missingValue;
-        if ((year.hasTemperature &&
-             !readAirTemperature(f[temperatureAt], "Temperature", psmMissing, h.airTemperature, c.line, problem)) ||
-            (year.hasWind && !readWindSpeed(f[windAt], "Wind Speed", psmMissing, h.windSpeed, c.line, problem))) {
-            return false;
-        }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +
-                   static_cast<int64_t>(h.minute) * 60000000 + shift;
+        if (!readRowMeasures(f, maxFields, measures, h, c.line, problem)) return false;
+        h.moment = stampMicros(h, shift);
         year.hours.push_back(h);
     }
     return true;

@@ -89,6 +89,7 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
     }
     if (!checkSite(year.site, 0, problem)) return false;
     const int64_t shift = hoursToMicros(year.offsetGiven ? year.offsetHours : 0.5);
+    const MeasureColumns measures{temperatureAt, windAt, "T2m", "WS10m", missingValue};
     size_t needed = timeAt;
     for (size_t k : column) needed = k > needed ? k : needed;
     for (size_t k : {temperatureAt, windAt}) needed = k != maxFields && k > needed ? k : needed;
@@ -109,14 +110,8 @@ bool readPvgisCsv(std::string_view text, WeatherYear& year, WeatherProblem& prob
             !readIrradiance(f[column[2]], "Gd(h)", missingValue, h.dhi, c.line, problem)) {
             return false;
         }
-        h.airTemperature = h.windSpeed = missingValue;
-        if ((year.hasTemperature &&
-             !readAirTemperature(f[temperatureAt], "T2m", missingValue, h.airTemperature, c.line, problem)) ||
-            (year.hasWind && !readWindSpeed(f[windAt], "WS10m", missingValue, h.windSpeed, c.line, problem))) {
-            return false;
-        }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +
-                   static_cast<int64_t>(h.minute) * 60000000 + shift;
+        if (!readRowMeasures(f, maxFields, measures, h, c.line, problem)) return false;
+        h.moment = stampMicros(h, shift);
         year.hours.push_back(h);
     }
     return true;

@@ -67,6 +67,7 @@ bool readPvgisSeriesCsv(std::string_view text, WeatherYear& year, WeatherProblem
     const size_t temperatureAt = columnOf(f, count, "T2m"), windAt = columnOf(f, count, "WS10m");
     year.hasTemperature = temperatureAt != maxFields;
     year.hasWind = windAt != maxFields;
+    const MeasureColumns measures{temperatureAt, windAt, "T2m", "WS10m", missingValue};
     size_t needed = beamAt > diffuseAt ? beamAt : diffuseAt;
     for (size_t k : {temperatureAt, windAt}) needed = k != maxFields && k > needed ? k : needed;
 
@@ -83,14 +84,8 @@ bool readPvgisSeriesCsv(std::string_view text, WeatherYear& year, WeatherProblem
             !readIrradiance(f[diffuseAt], "Gd(i)", missingValue, h.dhi, c.line, problem)) {
             return false;
         }
-        h.airTemperature = h.windSpeed = missingValue;
-        if ((year.hasTemperature &&
-             !readAirTemperature(f[temperatureAt], "T2m", missingValue, h.airTemperature, c.line, problem)) ||
-            (year.hasWind && !readWindSpeed(f[windAt], "WS10m", missingValue, h.windSpeed, c.line, problem))) {
-            return false;
-        }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) +
-                   static_cast<int64_t>(h.minute) * 60000000;
+        if (!readRowMeasures(f, maxFields, measures, h, c.line, problem)) return false;
+        h.moment = stampMicros(h, 0);
         year.hours.push_back(h);
     }
     return finishPvgisSeries(year, slope, slopeLine, problem);

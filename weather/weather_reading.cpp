@@ -77,6 +77,21 @@ bool readWindSpeed(std::string_view field, const char* name, double missingMark,
     return readMeasure(field, name, missingMark, 0, highestWindSpeed, "a wind speed", value, line, problem);
 }
 
+bool readRowMeasures(const std::string_view* fields, size_t absent, const MeasureColumns& columns,
+                     WeatherHour& h, long line, WeatherProblem& problem) {
+    h.airTemperature = h.windSpeed = missingValue;
+    return (columns.temperatureAt == absent ||
+            readAirTemperature(fields[columns.temperatureAt], columns.temperatureName, columns.missingMark,
+                               h.airTemperature, line, problem)) &&
+           (columns.windAt == absent ||
+            readWindSpeed(fields[columns.windAt], columns.windName, columns.missingMark, h.windSpeed, line, problem));
+}
+
+int64_t stampMicros(const WeatherHour& h, int64_t shift) {
+    return dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + static_cast<int64_t>(h.minute) * 60000000 +
+           shift;
+}
+
 bool readOffset(std::string_view field, double& hours, long line, WeatherProblem& problem) {
     if (readValue(field, missingValue, hours) != ValueRead::value) {
         return malformedAt(problem, line, "Irradiance Time Offset: not a number: " + shownField(trimmed(field)));

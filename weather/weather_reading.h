@@ -2,6 +2,7 @@
 // What the weather readers share beyond splitting text: the checks of a site, a stamp and an
 // irradiance value, each giving the one-line problem of its line when it fails.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,22 @@ bool readAirTemperature(std::string_view field, const char* name, double missing
                         long line, WeatherProblem& problem);
 bool readWindSpeed(std::string_view field, const char* name, double missingMark, double& value,
                    long line, WeatherProblem& problem);
+
+// The optional air temperature and wind speed columns of a CSV reader: where each is, the name
+// a message gives it and the file's missing mark.
+struct MeasureColumns {
+    size_t temperatureAt, windAt;
+    const char* temperatureName;
+    const char* windName;
+    double missingMark;
+};
+// Reads a row's temperature and wind from their columns. A column at absent (the reader's mark
+// of one its header lacks) leaves the value missing (NaN).
+bool readRowMeasures(const std::string_view* fields, size_t absent, const MeasureColumns& columns,
+                     WeatherHour& h, long line, WeatherProblem& problem);
+
+// The moment of h's stamp (its date, hour and minute) plus shift, in microseconds from 2000-01-01 0h.
+int64_t stampMicros(const WeatherHour& h, int64_t shift);
 
 // Hours as whole microseconds: offsets written with up to six decimals land on the same
 // microsecond whichever stamp they are counted from.

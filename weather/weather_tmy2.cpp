@@ -140,7 +140,7 @@ bool readTmy2(std::string_view text, WeatherYear& year, WeatherProblem& problem)
                         problem)) {
             return false;
         }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + shift;
+        h.moment = stampMicros(h, shift);
         year.hours.push_back(h);
     }
     return true;

@@ -64,6 +64,7 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
     year.hasWind = windAt != maxFields;
     for (size_t k : {temperatureAt, windAt}) needed = k != maxFields && k > needed ? k : needed;
     const int64_t shift = -hoursToMicros(0.5) - hoursToMicros(year.site.timeZone);
+    const MeasureColumns measures{temperatureAt, windAt, "Dry-bulb (C)", "Wspd (m/s)", tmy3Missing};
 
     year.hours.reserve(8784);
     while (nextLine(c, line)) {
@@ -97,13 +98,8 @@ bool readTmy3(std::string_view text, WeatherYear& year, WeatherProblem& problem)
             !readIrradiance(f[column[4]], "DHI", tmy3Missing, h.dhi, c.line, problem)) {
             return false;
         }
-        h.airTemperature = h.windSpeed = missingValue;
-        if ((year.hasTemperature && !readAirTemperature(f[temperatureAt], "Dry-bulb (C)", tmy3Missing,
-                                                        h.airTemperature, c.line, problem)) ||
-            (year.hasWind && !readWindSpeed(f[windAt], "Wspd (m/s)", tmy3Missing, h.windSpeed, c.line, problem))) {
-            return false;
-        }
-        h.moment = dayStartMicros(h.year, h.month, h.day) + hoursToMicros(h.hour) + shift;
+        if (!readRowMeasures(f, maxFields, measures, h, c.line, problem)) return false;
+        h.moment = stampMicros(h, shift);
         year.hours.push_back(h);
     }
     return true;

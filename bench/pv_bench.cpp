@@ -24,19 +24,20 @@ const std::string& madeText() {
 
 const PvSystem fiveKw = pvSystemOf(5, pvwattsDefaultGammaPercent, 14.08, pvwattsDefaultDcAcRatio, PvMount::openRack);
 
-// The year from the file's text on one plane: read, sky, rows; with the argument 1 the PV rows
-// too.
-void BM_PvReadAndYear(benchmark::State& bench) {
-    const bool pv = bench.range(0) != 0;
+// The year on one plane: sky and rows, with the PV rows too for a first argument of 1; from the
+// file's text (read in the loop) for a second argument of 1, else from the year already read.
+void BM_PvYear(benchmark::State& bench) {
+    const bool pv = bench.range(0) != 0, fromText = bench.range(1) != 0;
     const PlaneView plane = planeViewOf(30, 0, 0.2);
     WeatherYear year{};
     WeatherProblem problem{};
+    if (!fromText) readWeatherText(madeText(), year, problem);
     WeatherSky sky;
     std::vector<SunVector> scratch;
     YearResult result;
     PvYearResult pvResult;
     for (auto _ : bench) {
-        readWeatherText(madeText(), year, problem);
+        if (fromText) readWeatherText(madeText(), year, problem);
         skyOfYear(year, DiffuseSource::model, sky, scratch);
         weatherYearOnPlane(year, sky, plane, 0, result);
         if (pv) pvYearOnPlane(year, sky, plane, fiveKw, 0, pvResult);
@@ -44,28 +45,7 @@ void BM_PvReadAndYear(benchmark::State& bench) {
         benchmark::DoNotOptimize(pvResult.whole.acWh);
     }
 }
-BENCHMARK(BM_PvReadAndYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// The same from the year already read: the sky and the rows, with the PV rows for argument 1.
-void BM_PvYearOnly(benchmark::State& bench) {
-    const bool pv = bench.range(0) != 0;
-    WeatherYear year{};
-    WeatherProblem problem{};
-    readWeatherText(madeText(), year, problem);
-    const PlaneView plane = planeViewOf(30, 0, 0.2);
-    WeatherSky sky;
-    std::vector<SunVector> scratch;
-    YearResult result;
-    PvYearResult pvResult;
-    for (auto _ : bench) {
-        skyOfYear(year, DiffuseSource::model, sky, scratch);
-        weatherYearOnPlane(year, sky, plane, 0, result);
-        if (pv) pvYearOnPlane(year, sky, plane, fiveKw, 0, pvResult);
-        benchmark::DoNotOptimize(result.whole.total);
-        benchmark::DoNotOptimize(pvResult.whole.acWh);
-    }
-}
-BENCHMARK(BM_PvYearOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PvYear)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"pv", "text"})->Unit(benchmark::kMicrosecond);
 
 // The chain alone on a sunlit hour.
 void BM_PvHour(benchmark::State& bench) {

@@ -10,6 +10,7 @@
 set -euo pipefail
 runs="${2:-40}"
 . "$(dirname "$0")/table_tools.sh" "${1:-}"
+need_maker
 "$maker" epw > "$work/year.epw"
 
 # Runs the two commands (split by --) n times in turn; prints the mean milliseconds of each and

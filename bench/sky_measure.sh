@@ -10,6 +10,7 @@
 # Usage: bench/sky_measure.sh [BUILD_DIR] [WEATHER_FILE]   (default build, synthetic year)
 set -euo pipefail
 . "$(dirname "$0")/table_tools.sh" "${1:-}"
+need_maker
 if [ $# -ge 2 ]; then
   year="$2"
 else

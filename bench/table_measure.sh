@@ -11,21 +11,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build-table}"
 [ -x "$build/app/heliox4-table" ] || build="$here/build"
-tool="$build/app/heliox4-table"
-[ -x "$tool" ] || { echo "no heliox4-table in $build: build it first" >&2; exit 1; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-
-now() { date +%s%N; }
-# Mean milliseconds of one run of the command, over n runs.
-per_run_ms() {
-  local n=$1; shift
-  local start end
-  start=$(now)
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null; done
-  end=$(now)
-  awk -v s="$start" -v e="$end" -v n="$n" 'BEGIN { printf "%.3f", (e - s) / n / 1e6 }'
-}
+. "$(dirname "$0")/table_tools.sh" "$build"
 
 year=(--year --latitude 40 --azimuth 0 --slope 30 --reflectance 0.2 --kt 0.5)
 runs=200

@@ -1,15 +1,18 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # What the heliox4-table benchmark scripts share: the built tool and the synthetic-year maker of
-# a build folder, a work folder removed on exit, and the mean time of a command. Sourced:
+# a build folder (need_maker checks the maker), a work folder removed on exit, and the mean time
+# of a command. Sourced:
 #   . "$(dirname "$0")/table_tools.sh" BUILD_DIR
 # shellcheck shell=bash
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
 tool="$build/app/heliox4-table"
 maker="$build/tests/table/make_weather_year"
-for x in "$tool" "$maker"; do
-  [ -x "$x" ] || { echo "no $x: build heliox4-table and make_weather_year first" >&2; exit 1; }
-done
+[ -x "$tool" ] || { echo "no $tool: build heliox4-table first" >&2; exit 1; }
+# The scripts that write weather years call this first.
+need_maker() {
+  [ -x "$maker" ] || { echo "no $maker: build make_weather_year first" >&2; exit 1; }
+}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -8,6 +8,7 @@
 # Usage: bench/weather_measure.sh [BUILD_DIR]   (default build)
 set -euo pipefail
 . "$(dirname "$0")/table_tools.sh" "${1:-}"
+need_maker
 "$maker" epw > "$work/year.epw"
 "$maker" pvgis-json > "$work/year.json"
 

@@ -59,26 +59,18 @@ void pvYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const PlaneVi
                    const PvSystem& system, int onlyMonth, PvYearResult& out) {
     out.days.clear();
     out.months.clear();
-    PvSums months[12] = {}, day{0, 0};
+    PvSums months[12] = {};
     bool monthSeen[12] = {};
-    const WeatherHour* dayOf = nullptr;
-    auto closeDay = [&] {
-        if (dayOf == nullptr) return;
+    for (size_t first = 0, end = 0; first < year.hours.size(); first = end) {
+        end = dayEndOf(year, first);
+        const int month = year.hours[first].month;
+        if (onlyMonth != 0 && month != onlyMonth) continue;
+        PvSums day{0, 0};
+        for (size_t i = first; i < end; ++i) add(day, hourSums(year, sky, i, plane, system));
         out.days.push_back(day);
-        add(months[dayOf->month - 1], day);
-        monthSeen[dayOf->month - 1] = true;
-        day = PvSums{0, 0};
-    };
-    for (size_t i = 0; i < year.hours.size(); ++i) {
-        const WeatherHour& w = year.hours[i];
-        if (onlyMonth != 0 && w.month != onlyMonth) continue;
-        if (dayOf == nullptr || w.month != dayOf->month || w.day != dayOf->day) {
-            closeDay();
-            dayOf = &w;
-        }
-        add(day, hourSums(year, sky, i, plane, system));
+        add(months[month - 1], day);
+        monthSeen[month - 1] = true;
     }
-    closeDay();
     out.whole = PvSums{0, 0};
     for (int m = 0; m < 12; ++m) {
         if (!monthSeen[m]) continue;

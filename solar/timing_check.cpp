@@ -23,20 +23,17 @@ double estimateTimeShift(const WeatherYear& year, const WeatherSky& sky) {
     const double latitude = year.site.latitude, longitude = year.site.longitude;
     // The days in the file's order, each with its clearness; a day lacking an hour is left out.
     std::vector<Day> days;
-    for (size_t i = 0; i < year.hours.size();) {
-        size_t k = i;
+    for (size_t i = 0, end = 0; i < year.hours.size(); i = end) {
+        end = dayEndOf(year, i);
         double global = 0, extraterrestrial = 0;
         bool whole = true;
-        while (k < year.hours.size() && year.hours[k].month == year.hours[i].month &&
-               year.hours[k].day == year.hours[i].day) {
+        for (size_t k = i; k < end; ++k) {
             const HourSky& h = sky.hours[k];
             if (std::isnan(h.ghi)) whole = false;
             global += h.ghi;
             extraterrestrial += h.sun.e0 * std::max(h.sun.up, 0.0) * h.sunlit;
-            ++k;
         }
-        if (whole && extraterrestrial > 0 && global > 0) days.push_back({i, k - i, global / extraterrestrial});
-        i = k;
+        if (whole && extraterrestrial > 0 && global > 0) days.push_back({i, end - i, global / extraterrestrial});
     }
     if (days.empty()) return std::nan("");
     const size_t keep = std::min(mostDays, std::max<size_t>(1, days.size() / clearestShare));

@@ -227,6 +227,15 @@ PlaneView planeViewUnder(const WeatherSky& sky, double slope, double azimuth, do
 
 double rowHours(const WeatherYear& year) { return year.stepMinutes / 60.0; }
 
+size_t dayEndOf(const WeatherYear& year, size_t first) {
+    size_t end = first;
+    while (end < year.hours.size() && year.hours[end].month == year.hours[first].month &&
+           year.hours[end].day == year.hours[first].day) {
+        ++end;
+    }
+    return end;
+}
+
 PlaneHour planeHourOf(const HourSky& h, const PlaneView& p) {
     const double cosIncidence = h.sun.east * p.east + h.sun.north * p.north + h.sun.up * p.up;
     PlaneHour out;
@@ -247,32 +256,26 @@ void weatherYearOnPlane(const WeatherYear& year, const WeatherSky& sky, const Pl
     out.days.clear();
     out.months.clear();
     out.counted = true;
-    Sums months[12], day;
-    const WeatherHour* dayOf = nullptr;
-    auto closeDay = [&] {
-        if (dayOf == nullptr) return;
+    Sums months[12];
+    for (size_t first = 0, end = 0; first < year.hours.size(); first = end) {
+        end = dayEndOf(year, first);
+        const WeatherHour& d = year.hours[first];
+        if (onlyMonth != 0 && d.month != onlyMonth) continue;
+        Sums day;
+        for (size_t i = first; i < end; ++i) {
+            const HourSky& h = sky.hours[i];
+            const bool daylight = h.sun.up > 0;
+            day.daylight += daylight;
+            if (missing(h.ghi)) {
+                day.missingDaylight += daylight;
+                continue;
+            }
+            day.add(planeHourOf(h, plane), rowHours(year));
+        }
         day.days = 1;
-        out.days.push_back(day.day(dayOf->month, dayOf->day));
-        months[dayOf->month - 1].add(day);
-        day = Sums{};
-    };
-    for (size_t i = 0; i < year.hours.size(); ++i) {
-        const WeatherHour& w = year.hours[i];
-        if (onlyMonth != 0 && w.month != onlyMonth) continue;
-        if (dayOf == nullptr || w.month != dayOf->month || w.day != dayOf->day) {
-            closeDay();
-            dayOf = &w;
-        }
-        const HourSky& h = sky.hours[i];
-        const bool daylight = h.sun.up > 0;
-        day.daylight += daylight;
-        if (missing(h.ghi)) {
-            day.missingDaylight += daylight;
-            continue;
-        }
-        day.add(planeHourOf(h, plane), rowHours(year));
+        out.days.push_back(day.day(d.month, d.day));
+        months[d.month - 1].add(day);
     }
-    closeDay();
     Sums whole;
     for (int m = 1; m <= 12; ++m) {
         if (months[m - 1].days == 0) continue;

@@ -109,6 +109,10 @@ PlaneHour planeHourOf(const HourSky& hour, const PlaneView& plane);
 // sub-hourly ones; a row's W/m2 times this is its Wh/m2.
 double rowHours(const WeatherYear& year);
 
+// The row after the last of the day whose rows begin at row first (the rows are in calendar
+// order): the day's rows are first up to it.
+size_t dayEndOf(const WeatherYear& year, size_t first);
+
 // The year on the plane as --year gives it: day rows in calendar order (each the run of its
 // stamp's month and day), month rows 1..12, the year; sums formed in double and rounded once,
 // each row's W/m2 counted over its step (year.stepMinutes) in Wh/m2.

@@ -27,26 +27,9 @@ constexpr bool sanitizedBuild = true;
 constexpr bool sanitizedBuild = false;
 #endif
 
-std::vector<std::string> splitLine(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return fields;
-        start = comma + 1;
-    }
-}
-
 std::vector<std::vector<std::string>> csvRows(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t nl = text.find('\n', start);
-        rows.push_back(splitLine(text.substr(start, nl - start)));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    for (const std::string& line : lines(text)) rows.push_back(fields(line));
     return rows;
 }
 
@@ -83,7 +66,7 @@ TEST(Heliox4TableYear, EveryDayIsTheSingleDayRunAndTheSumsAddItsDays) {
     ASSERT_EQ(rows.size(), 1u + 365 + 12 + 1);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
               "period,month,day,direct,diffuse,reflected,total,mj,mean_daily_mj,kwh");
-    const std::vector<std::string> kts = splitLine(twelveKt);
+    const std::vector<std::string> kts = fields(twelveKt);
 
     // The calendar: real month lengths, in order.
     const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

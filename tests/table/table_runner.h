@@ -42,7 +42,7 @@ inline TableRun runTable(const std::vector<std::string>& args, const std::string
     if (fd >= 0) close(fd);
     std::string inPath;
     std::string command = prefix + " env -u DISPLAY " + shellQuoted(HELIOX4_TABLE_PATH);
-    for (const std::string& a : args) command += " " + shellQuoted(a);
+    for (const std::string& a : args) command.append(" ").append(shellQuoted(a));
     command += " 2>" + shellQuoted(errPath) + " " + redirect;
     if (input != nullptr) {
         char path[] = "/tmp/heliox4_table_in_XXXXXX";

@@ -98,6 +98,16 @@ class TablePage(unittest.TestCase):
         self.browser.key("Backspace", "Backspace", key_code=8)
         self.browser.type(text)
 
+    def type_refused(self, option, value):
+        """Types value into the option's field and waits for the page to refuse it; gives the
+        command line's exit status for the page's arguments and its message as the page words it
+        (without the tool's name and the hint to --help)."""
+        refused = self.state("refusals")
+        self.type_into(option, value)
+        self.wait_for(f"heliox4TablePage.refusals > {refused}", f"the refusal of {value!r}")
+        status, _, err = cli(self.state("lastArgs"), self.folder)
+        return status, err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", "")
+
     def page_command(self, element="command"):
         """The command line the page shows, as arguments after the program's name."""
         words = shlex.split(self.browser.evaluate(f"document.getElementById('{element}').textContent"))
@@ -227,12 +237,8 @@ class Options(TablePage):
                       "the answer with the horizon file")
         self.assert_like_the_command_line()
         # A bad shift is named next to its field in the command line's words.
-        refused = self.state("refusals")
-        self.type_into("time-shift", "30")
-        self.wait_for(f"heliox4TablePage.refusals > {refused}", "the refusal of the shift")
-        _, _, err = cli(self.state("lastArgs"), self.folder)
-        self.assertEqual(self.browser.evaluate("document.getElementById('m-time-shift').textContent"),
-                         err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", ""))
+        _, expected = self.type_refused("time-shift", "30")
+        self.assertEqual(self.browser.evaluate("document.getElementById('m-time-shift').textContent"), expected)
 
 
     def test_a_pv_system(self):
@@ -255,12 +261,8 @@ class Options(TablePage):
         self.assertIn(f"slope {row[0]}°, azimuth {row[1]}°", self.browser.evaluate("document.getElementById('best').textContent"))
         self.assertIn(f"ac_kwh {row[4]}", self.browser.evaluate("document.getElementById('best').textContent"))
         # A bad size is named next to its field; blank again, the PV options are not given.
-        refused = self.state("refusals")
-        self.type_into("pv", "0")
-        self.wait_for(f"heliox4TablePage.refusals > {refused}", "the refusal of the size")
-        _, _, err = cli(self.state("lastArgs"), self.folder)
-        self.assertEqual(self.browser.evaluate("document.getElementById('m-pv').textContent"),
-                         err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", ""))
+        _, expected = self.type_refused("pv", "0")
+        self.assertEqual(self.browser.evaluate("document.getElementById('m-pv').textContent"), expected)
         self.type_into("pv", "")
         self.wait_for("!document.getElementById('command').textContent.includes('--pv')", "the answer without PV")
 
@@ -275,12 +277,8 @@ class Refusals(TablePage):
         cases = [("slope", "3O"), ("reflectance", "1.5"), ("kt", "0.5,0.5"), ("latitude", "")]
         for option, value in cases:
             with self.subTest(option=option, value=value):
-                refused = self.state("refusals")
-                self.type_into(option, value)
-                self.wait_for(f"heliox4TablePage.refusals > {refused}", f"the refusal of {value!r}")
-                status, _, err = cli(self.state("lastArgs"), self.folder)
+                status, expected = self.type_refused(option, value)
                 self.assertEqual(status, 2)
-                expected = err.strip().replace("heliox4-table: ", "", 1).replace(" (try --help)", "")
                 self.assertEqual(self.browser.evaluate(f"document.getElementById('m-{option}').textContent"), expected)
                 self.assertEqual(self.browser.evaluate(f"document.getElementById('f-{option}').getAttribute('aria-invalid')"), "true")
                 self.assertEqual(self.state("csv"), good)
